@@ -120,10 +120,8 @@ void BVH_READER::Message(const char* format, ...) {
   char buffer[FORMAT_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  int n = FormatTextV(buffer, format, args);
+  FormatLineV(buffer, format, args);
   va_end(args);
-  buffer[n] = '\n';
-  buffer[n + 1] = '\0';
   sink.Send(buffer);
 }
 

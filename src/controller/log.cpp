@@ -22,6 +22,13 @@ int FormatTextV(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, va_list 
   return end;
 }
 
+int FormatLineV(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, va_list args) {
+  int n = FormatTextV(buffer, format, args);
+  buffer[n] = '\n';
+  buffer[n + 1] = '\0';
+  return n + 1;
+}
+
 int FormatText(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -40,9 +47,7 @@ void DLLog(const char* format, ...) {
   char buffer[FORMAT_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  int n = FormatTextV(buffer, format, args);
+  FormatLineV(buffer, format, args);
   va_end(args);
-  buffer[n] = '\n';
-  buffer[n + 1] = '\0';
   g_sink(buffer, g_sink_context);
 }

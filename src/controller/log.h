@@ -9,6 +9,8 @@ enum { FORMAT_BUFFER_SIZE = 1024 };
 // and the terminator still fit (at most 1022 bytes of text) and never in the
 // middle of a double-byte character. Returns the length of the text.
 int FormatTextV(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, va_list args);
+// The same, with a newline after the text (room for it is always left).
+int FormatLineV(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, va_list args);
 int FormatText(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
