@@ -47,3 +47,11 @@ bool DLMAIN::RunCallback(MQDocument doc, void* option) {
   rec->proc(doc, rec->user_data);
   return true;
 }
+
+bool DLMAIN::OpenPanelBracket() {
+  if (model == nullptr || !initialized) return false;
+  ++panel_depth;
+  return true;
+}
+
+void DLMAIN::ClosePanelBracket() { --panel_depth; }

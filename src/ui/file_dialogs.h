@@ -1,0 +1,19 @@
+// The file and folder dialogs, run modally (see modal.h). None of them
+// leaves the process's working directory changed.
+#pragma once
+
+#include <stddef.h>
+#include <windows.h>
+
+// path[size] holds the initial file name and receives the chosen one; size
+// is at least MAX_PATH. When extensions are given, the entry of the chosen
+// filter (unless "*") is added to a chosen name that has no extension.
+// False when cancelled.
+bool OpenFileDialog(HWND owner, char* path, size_t size, const char* title, const char* filter, int filter_index,
+                    const char* const* extensions, int extension_count);
+// As above, asking before an existing file is replaced; default_extension
+// (without the dot) is added to a name without one.
+bool SaveFileDialog(HWND owner, char* path, size_t size, const char* title, const char* filter, int filter_index,
+                    const char* default_extension);
+// path[size] holds the folder to start at and receives the chosen one.
+bool BrowseFolder(HWND owner, char* path, size_t size, const char* title);
