@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "model/clipboard.h"
 #include "persist/document_schema.h"
-#include "persist/records.h"
+#include "persist/model_snapshot.h"
 #include "refhost/xml_file.h"
 
 namespace {

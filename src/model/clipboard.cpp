@@ -12,7 +12,8 @@
 #include "model/bone.h"
 #include "model/bone_edit.h"
 #include "model/model.h"
-#include "persist/records.h"
+#include "persist/bone_records.h"
+#include "persist/track_records.h"
 #include "ui/clipboard.h"
 
 namespace {

@@ -2,7 +2,9 @@
 
 namespace {
 
-TEST_F(MeshTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
+class BindingTest : public MeshFixture {};
+
+TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   RH_OBJECT* host = AddGrid("grid", 3);
   model->NewNamedMotion();
   model->Synchronize();
@@ -48,7 +50,7 @@ TEST_F(MeshTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   EXPECT_TRUE(fresh->corners.empty());
 }
 
-TEST_F(MeshTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
+TEST_F(BindingTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
   RH_OBJECT* a = AddGrid("a", 2);
   AddGrid("b", 2);
   DL_MOT* mot = model->NewNamedMotion();
@@ -67,7 +69,7 @@ TEST_F(MeshTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
   EXPECT_EQ(Record(c)->tracks.tracks.size(), 1u);
 }
 
-TEST_F(MeshTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
+TEST_F(BindingTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   RH_OBJECT* host = AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -81,7 +83,7 @@ TEST_F(MeshTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   EXPECT_EQ(obj->vertices[1]->target_pos[t->index], VEC3(9, 0, 0));
 }
 
-TEST_F(MeshTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
+TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
   RH_OBJECT* host = AddGrid("grid", 3, 0);
   host->smooth_angle = 30;
   host->faces[2].uv = {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.8f}};
@@ -115,7 +117,7 @@ TEST_F(MeshTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
   EXPECT_EQ(host->visible, 0xFFFFFFFFu);  // restored
 }
 
-TEST_F(MeshTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
+TEST_F(BindingTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
   AddGrid("grid", 3);
   model->Synchronize();
   model->SetFlag(MODEL_COMMAND_SET | MODEL_SELECTED_FACES, true);
@@ -131,7 +133,7 @@ TEST_F(MeshTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
   EXPECT_EQ(doc()->draw_objects.size(), 1u);  // the old copy went
 }
 
-TEST_F(MeshTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
+TEST_F(BindingTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
   AddGrid("grid", 2);
   doc()->AddMaterial("m");
   model->Synchronize();
@@ -156,7 +158,7 @@ TEST_F(MeshTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
   EXPECT_EQ(model->vcol_material_index, 2);
 }
 
-TEST_F(MeshTest, FaceColoursShowWeightsOrTheSourceColours) {
+TEST_F(BindingTest, FaceColoursShowWeightsOrTheSourceColours) {
   RH_OBJECT* host = AddGrid("grid", 2, 0);
   host->faces[0].colours = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
   doc()->AddMaterial("m");
@@ -177,7 +179,7 @@ TEST_F(MeshTest, FaceColoursShowWeightsOrTheSourceColours) {
   EXPECT_EQ(copy->faces[0].colours[0], 0xFF000000u);
 }
 
-TEST_F(MeshTest, PositionsWrittenArePosedOrTheEditedShape) {
+TEST_F(BindingTest, PositionsWrittenArePosedOrTheEditedShape) {
   AddGrid("grid", 2);
   model->Synchronize();
   model->CreateAllDisplays();
@@ -195,7 +197,7 @@ TEST_F(MeshTest, PositionsWrittenArePosedOrTheEditedShape) {
   EXPECT_EQ(copy->vertices[1].pos.z, 3.0f);
 }
 
-TEST_F(MeshTest, RecordsDestroyedTakeTheirDisplayCopies) {
+TEST_F(BindingTest, RecordsDestroyedTakeTheirDisplayCopies) {
   AddGrid("a", 2);
   AddGrid("b", 2);
   model->Synchronize();
@@ -208,7 +210,7 @@ TEST_F(MeshTest, RecordsDestroyedTakeTheirDisplayCopies) {
   EXPECT_TRUE(doc()->draw_objects.empty());
 }
 
-TEST_F(MeshTest, PickingRespectsFacing) {
+TEST_F(BindingTest, PickingRespectsFacing) {
   AddGrid("grid", 2);
   model->Synchronize();
   model->CreateAllDisplays();
@@ -233,6 +235,31 @@ TEST_F(MeshTest, PickingRespectsFacing) {
   EXPECT_EQ(obj->PickVertices(s.x, s.y, 1.0f, &back), !front);
   obj->SetFlag(OBJ_EDITABLE, false);
   EXPECT_FALSE(obj->PickVertices(s.x, s.y, 1.0e9f, &back));
+}
+
+TEST_F(BindingTest, FreezeWritesThePoseIntoTheHostAndStartsAfresh) {
+  RH_OBJECT* host = AddGrid("g", 2);
+  model->NewNamedMotion();
+  model->Synchronize();
+  DL_OBJ* obj = model->objects[0];
+  DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
+  for (int i = 0; i < obj->VertexCount(); ++i) obj->SetVertexWeightForBone(i, bone, 1);
+  bone->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(0, 0, 4)));
+  model->SetFlag(MODEL_ACTIVE | MODEL_MOTION, true);
+  model->SwitchDisplay(true);
+  obj->saved_source_visibility = 0x3;
+  model->FullPoseUpdate();
+  host->DeleteVertex(3);  // the host lost a vertex since: only existing ones are written
+  ASSERT_TRUE(model->Freeze());
+  for (const RH_VERTEX& v : host->vertices) EXPECT_EQ(v.pos.z, 4.0f);
+  EXPECT_EQ(model->bone_count, 0);
+  ASSERT_EQ(model->motions.size(), 1u);
+  EXPECT_EQ(model->current_motion, model->motions[0]);
+  ASSERT_EQ(model->objects.size(), 1u);
+  EXPECT_EQ(model->objects[0]->saved_source_visibility, 0x3);
+  EXPECT_NE(model->objects[0]->display, nullptr);
+  EXPECT_EQ(doc()->draw_objects.size(), 1u);  // the old copy went with its record
+  EXPECT_EQ(model->current_object, model->objects[0]);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 namespace {
 
+class WeightsTest : public MeshFixture {};
+
 TEST(WeightList, SetRemoveNormaliseAndColour) {
   DL_OBJWEIT red, green, hidden;
   red.col = RGBA8(255, 0, 0);
@@ -55,7 +57,7 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   EXPECT_EQ(copy.colour, 0u);
 }
 
-TEST_F(MeshTest, GroupIdentifiersAndColoursCycle) {
+TEST_F(WeightsTest, GroupIdentifiersAndColoursCycle) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -79,7 +81,7 @@ TEST_F(MeshTest, GroupIdentifiersAndColoursCycle) {
   EXPECT_STREQ(name, "腕");
 }
 
-TEST_F(MeshTest, DeletingAGroupRemovesItsEntriesEverywhere) {
+TEST_F(WeightsTest, DeletingAGroupRemovesItsEntriesEverywhere) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -99,7 +101,7 @@ TEST_F(MeshTest, DeletingAGroupRemovesItsEntriesEverywhere) {
   EXPECT_EQ(obj->current_weight_group, b);
 }
 
-TEST_F(MeshTest, ObjectWeightCommands) {
+TEST_F(WeightsTest, ObjectWeightCommands) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -129,7 +131,7 @@ TEST_F(MeshTest, ObjectWeightCommands) {
   EXPECT_EQ(g->bone.Get(), nullptr);
 }
 
-TEST_F(MeshTest, AutomaticWeights) {
+TEST_F(WeightsTest, AutomaticWeights) {
   RH_OBJECT* host = doc()->AddObject("pts");
   const MQPoint points[] = {
       {0, 0.5f, 0},   // along the root, far from its ends

@@ -1,15 +1,14 @@
 #include "model/clipboard.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
-
+#include <vector>
 
 #include "../mesh/mesh_fixture.h"
 #include "../model/tree_check.h"
 #include "anim/key_commands.h"
-#include "model/bone_edit.h"
-#include "persist/records.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -24,82 +23,12 @@ std::string Hex(const std::vector<uint8_t>& b) {
   return s;
 }
 
-DL_BONE* Named(DL_MODEL& m, DL_BONE* parent, const char* name, int32_t id) {
-  DL_BONE* b = m.NewBoneAsLastChild(parent);
-  b->id = id;
-  b->SetName(name);
-  b->pivot = VEC3(static_cast<float>(id), 0, 0);
-  b->target = VEC3(static_cast<float>(id), 1, 0);
-  b->SetDefaultRoll();
-  return b;
-}
-
-// Offsets of the two bytes after each record of bones written with no
-// motions and one-letter names: 62 bytes of fields per record.
-std::vector<int> WalkBytes(const std::vector<uint8_t>& b, size_t start, int records) {
-  std::vector<int> out;
-  for (int i = 0; i < records; ++i) {
-    size_t at = start + 62 * static_cast<size_t>(i + 1) + 2 * static_cast<size_t>(i);
-    out.push_back(b[at]);
-    out.push_back(b[at + 1]);
-  }
-  return out;
-}
-
-TEST(BoneRecords, TheTreeIsWrittenInPreorderWithItsTwoBytes) {
-  DL_MODEL m;
-  DL_BONE* a = Named(m, nullptr, "A", 1);
-  Named(m, a, "B", 2);
-  Named(m, nullptr, "C", 3);
-  DL_STREAM s;
-  s.CreateMemory(64);
-  ASSERT_TRUE(WriteAllBones(s, &m));
-  std::vector<uint8_t> b(s.Data(), s.Data() + s.DataLength());
-  ASSERT_EQ(b.size(), 3u * 64);
-  EXPECT_EQ(WalkBytes(b, 0, 3), (std::vector<int>{1, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(b[8], 'A');
-  EXPECT_EQ(b[64 + 8], 'B');
-  EXPECT_EQ(b[128 + 8], 'C');
-}
-
-struct SELECTED_CASE {
-  const char* what;
-  std::vector<const char*> selected;
-  std::vector<int> bytes;
-  const char* pasted;  // the tree under P after pasting
-};
-
-TEST(BoneRecords, TheSelectedBonesFormTheirOwnTree) {
-  const SELECTED_CASE cases[] = {
-      {"a grandchild under an unselected bone", {"A", "C"}, {1, 0, 0, 0}, "P .A ..C"},
-      {"two top-level branches", {"A", "D"}, {0, 1, 0, 0}, "P .A .D"},
-      {"a child and a later sibling", {"A", "X", "D"}, {1, 1, 0, 0, 0, 0}, "P .A ..X .D"},
-  };
-  for (const SELECTED_CASE& t : cases) {
-    DL_MODEL m;
-    DL_BONE* a = Named(m, nullptr, "A", 1);
-    DL_BONE* x = Named(m, a, "X", 2);
-    Named(m, x, "C", 3);
-    Named(m, nullptr, "D", 4);
-    for (const char* n : t.selected) m.FindBoneByName(n)->SetFlag(BONE_SELECTED, true);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(WriteBoneClipboard(&m, &bytes)) << t.what;
-    EXPECT_EQ(bytes[0], t.selected.size()) << t.what;
-    EXPECT_EQ(WalkBytes(bytes, 4, static_cast<int>(t.selected.size())), t.bytes) << t.what;
-    DL_MODEL target;
-    DL_BONE* p = Named(target, nullptr, "P", 1);
-    ASSERT_TRUE(ReadBoneClipboard(&target, bytes.data(), bytes.size(), p, false)) << t.what;
-    EXPECT_EQ(TreeShape(target), t.pasted) << t.what;
-    EXPECT_TRUE(TreeIsConsistent(target)) << t.what;
-  }
-}
-
-TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
+TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   DL_MODEL m;
   m.NewNamedMotion();
-  DL_BONE* a = Named(m, nullptr, "N", 1);
-  DL_BONE* b = Named(m, a, "B", 2);
-  Named(m, nullptr, "N_copy1", 3);
+  DL_BONE* a = NamedBone(m, nullptr, "N", 1);
+  DL_BONE* b = NamedBone(m, a, "B", 2);
+  NamedBone(m, nullptr, "N_copy1", 3);
   a->SetFlag(BONE_SELECTED, true);
   b->SetFlag(BONE_SELECTED, true);
   a->tracks.current->rot.SetKey(2, DL_VALUE::Quat(QUAT(0.1f, 0.2f, 0.3f, 0.9f).Normalized()));
@@ -108,7 +37,7 @@ TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
   a->pivot = VEC3(1, 2, 3);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
-  DL_BONE* p = Named(m, nullptr, "P", 9);
+  DL_BONE* p = NamedBone(m, nullptr, "P", 9);
   ASSERT_TRUE(ReadBoneClipboard(&m, bytes.data(), bytes.size(), p, true));
   DL_BONE* pasted = p->first_child;
   ASSERT_NE(pasted, nullptr);
@@ -133,11 +62,11 @@ TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
   EXPECT_EQ(plain->pivot, VEC3(1, 2, 3));
 }
 
-TEST(BoneRecords, LongNamesStayWithinTheirFieldWhenCopied) {
+TEST(BoneClipboard, LongNamesStayWithinTheirFieldWhenCopied) {
   DL_MODEL m;
   std::string name;
   for (int i = 0; i < 127; ++i) name += "\x88\x9F";  // 254 bytes of double-byte text
-  DL_BONE* a = Named(m, nullptr, name.c_str(), 1);
+  DL_BONE* a = NamedBone(m, nullptr, name.c_str(), 1);
   a->SetFlag(BONE_SELECTED, true);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
@@ -149,10 +78,10 @@ TEST(BoneRecords, LongNamesStayWithinTheirFieldWhenCopied) {
   EXPECT_EQ((len - 6) % 2, 0u);  // the base was cut between characters
 }
 
-TEST(BoneRecords, DataFromAnotherDocumentAndDamagedData) {
+TEST(BoneClipboard, DataFromAnotherDocumentAndDamagedData) {
   DL_MODEL source;
   for (int i = 0; i < 3; ++i) source.NewNamedMotion();
-  DL_BONE* a = Named(source, nullptr, "A", 1);
+  DL_BONE* a = NamedBone(source, nullptr, "A", 1);
   a->SetFlag(BONE_SELECTED, true);
   a->tracks.tracks[2]->rot.SetKey(1, DL_VALUE::Quat(QUAT::Identity()));
   std::vector<uint8_t> bytes;
@@ -170,7 +99,7 @@ TEST(BoneRecords, DataFromAnotherDocumentAndDamagedData) {
   }
 }
 
-class ClipboardTest : public MeshTest {};
+class ClipboardTest : public MeshFixture {};
 
 TEST_F(ClipboardTest, KeysPasteShiftedToTheCurrentFrame) {
   DL_MOT* mot = model->NewNamedMotion();
@@ -299,8 +228,8 @@ const char* const GOLDEN_KEYS =
 TEST(ClipboardBytes, GoldenBoneAndKeyFormats) {
   DL_MODEL m;
   DL_MOT* mot = m.NewNamedMotion();
-  DL_BONE* a = Named(m, nullptr, "A", 1);
-  DL_BONE* b = Named(m, a, "B", 2);
+  DL_BONE* a = NamedBone(m, nullptr, "A", 1);
+  DL_BONE* b = NamedBone(m, a, "B", 2);
   a->SetFlag(BONE_SELECTED, true);
   b->SetFlag(BONE_SELECTED, true);
   b->mirror.Set(a);
