@@ -17,50 +17,56 @@
 
 namespace {
 
-bool WriteWeightList(DL_STREAM& s, const DL_WEITLIST& w) {
+// Weight entries name their group by its position in the object's list,
+// -1 for none. Identifiers would not do: a document may give groups the
+// same identifier, or 0, and keeps entries whose group the object lacks;
+// an undo must give every entry back exactly as it was, or the mesh moves.
+typedef std::unordered_map<const DL_OBJWEIT*, int32_t> GROUP_INDEX;
+
+GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
+  GROUP_INDEX index;
+  for (size_t i = 0; i < o->weight_groups.size(); ++i) index.emplace(o->weight_groups[i], static_cast<int32_t>(i));
+  return index;
+}
+
+// The fewest bytes of the records counted in an object.
+const size_t kWeightEntryBytes = 8;  // group, weight
+const size_t kMorphMinBytes = 13;    // empty name, group, no tracks, current track
+const size_t kGroupBytes = 20;       // flags, identifier, auto type, colour, bone
+const size_t kVertexMinBytes = 53;   // positions, identifier, an empty weight list, base, no targets
+
+bool WriteWeightList(DL_STREAM& s, const GROUP_INDEX& groups, const DL_WEITLIST& w) {
   PACK head(s);
   head.Byte(w.IsNormalized() ? 1 : 0);
   head.UInt(w.colour);
   head.Int(w.Count());
   if (!head.WriteTo(s)) return false;
   for (const DL_VWEIT& e : w.entries) {
+    auto at = e.group != nullptr ? groups.find(e.group) : groups.end();
     PACK p(s);
-    p.Int(e.group != nullptr ? e.group->id : 0);
+    p.Int(at != groups.end() ? at->second : -1);
     p.Float(e.per);
     if (!p.WriteTo(s)) return false;
   }
   return true;
 }
 
-// The object's groups by identifier, the first of each.
-typedef std::unordered_map<int32_t, DL_OBJWEIT*> GROUPS;
-
-GROUPS GroupsById(const DL_OBJ* obj) {
-  GROUPS map;
-  for (DL_OBJWEIT* g : obj->weight_groups) map.emplace(g->id, g);
-  return map;
-}
-
-bool ReadWeightList(DL_STREAM& s, const GROUPS& groups, DL_WEITLIST* w) {
+bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEITLIST* w) {
   UNPACK head(s, 9);
   if (!head.ok) return false;
   uint8_t normalized = head.Byte();
   uint32_t colour = head.UInt();
   int32_t n = head.Int();
+  if (!CountFits(s, n, kWeightEntryBytes)) return false;
   w->entries.clear();
-  // A count the remaining bytes cannot hold reserves nothing.
-  if (n > 0 && static_cast<size_t>(n) <= s.Remaining() / 8) w->entries.reserve(static_cast<size_t>(n));
+  w->entries.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    UNPACK p(s, 8);
+    UNPACK p(s, kWeightEntryBytes);
     if (!p.ok) return false;
-    int32_t id = p.Int();
+    int32_t at = p.Int();
     float per = p.Float();
-    auto it = groups.find(id);
-    DL_OBJWEIT* g = it != groups.end() ? it->second : nullptr;
-    if (g == nullptr) {
-      DLLog("objweit==NULL");
-      continue;
-    }
+    DL_OBJWEIT* g = at >= 0 && static_cast<size_t>(at) < groups.size() ? groups[static_cast<size_t>(at)] : nullptr;
+    if (g == nullptr && at != -1) DLLog("objweit==NULL");
     w->entries.push_back({per, g, w});
   }
   w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
@@ -91,7 +97,9 @@ bool ReadMorph(DL_STREAM& s, DL_MODEL* model, DL_OBJ* obj) {
   obj->morphs.push_back(m);
   for (DL_MOT* mot : model->motions) m->tracks.Add(m, mot);
   int32_t n, current;
-  if (!s.ReadText(m->name, sizeof m->name) || !s.ReadInt(&m->group) || !s.ReadInt(&n)) return false;
+  if (!s.ReadText(m->name, sizeof m->name) || !s.ReadInt(&m->group) || !s.ReadInt(&n) ||
+      !CountFits(s, n, CHANNEL_MIN_BYTES))
+    return false;
   for (int32_t i = 0; i < n; ++i) {
     DL_MORPHTRACK* t = i < static_cast<int32_t>(m->tracks.tracks.size()) ? m->tracks.tracks[i] : nullptr;
     if (!ReadChannel(s, t != nullptr ? &t->weight : nullptr)) return false;
@@ -120,12 +128,12 @@ bool ReadGroup(DL_STREAM& s, DL_OBJ* obj) {
   return true;
 }
 
-bool WriteVertex(DL_STREAM& s, const DL_OBJVERT* v) {
+bool WriteVertex(DL_STREAM& s, const GROUP_INDEX& groups, const DL_OBJVERT* v) {
   PACK head(s);
   head.Vec3(v->host_pos);
   head.Vec3(v->skinned_pos);
   head.Int(v->vertex_uid);
-  if (!head.WriteTo(s) || !WriteWeightList(s, v->weights)) return false;
+  if (!head.WriteTo(s) || !WriteWeightList(s, groups, v->weights)) return false;
   // The morph shapes: snapshots would lose every target without them.
   PACK base(s);
   base.Vec3(v->base_pos);
@@ -136,7 +144,7 @@ bool WriteVertex(DL_STREAM& s, const DL_OBJVERT* v) {
   return true;
 }
 
-bool ReadVertex(DL_STREAM& s, DL_OBJ* obj, const GROUPS& groups) {
+bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
   DL_OBJVERT* v = new DL_OBJVERT();
   v->owner = obj;
   obj->vertices.push_back(v);
@@ -145,11 +153,13 @@ bool ReadVertex(DL_STREAM& s, DL_OBJ* obj, const GROUPS& groups) {
   v->host_pos = head.Vec3();
   v->skinned_pos = head.Vec3();
   v->vertex_uid = head.Int();
-  if (!ReadWeightList(s, groups, &v->weights)) return false;
+  if (!ReadWeightList(s, obj->weight_groups, &v->weights)) return false;
   UNPACK base(s, 16);
   if (!base.ok) return false;
   v->base_pos = base.Vec3();
   int32_t targets = base.Int();
+  if (!CountFits(s, targets, 12)) return false;
+  v->target_pos.reserve(static_cast<size_t>(targets));
   for (int32_t i = 0; i < targets; ++i) {
     VEC3 p;
     if (!s.ReadVec3(&p)) return false;
@@ -174,8 +184,9 @@ bool WriteObject(DL_STREAM& s, const DL_OBJ* o) {
   for (const DL_OBJWEIT* g : o->weight_groups)
     if (!WriteGroup(s, g)) return false;
   if (!s.WriteInt(IndexIn(o->weight_groups, o->current_weight_group)) || !s.WriteInt(o->VertexCount())) return false;
+  GROUP_INDEX groups = IndexOfGroups(o);
   for (const DL_OBJVERT* v : o->vertices)
-    if (!WriteVertex(s, v)) return false;
+    if (!WriteVertex(s, groups, v)) return false;
   if (!s.WriteInt(static_cast<int32_t>(o->tracks.tracks.size()))) return false;
   for (const DL_OBJTRACK* t : o->tracks.tracks)
     if (!WriteChannel(s, t->visibility, false)) return false;
@@ -186,7 +197,7 @@ bool WriteObject(DL_STREAM& s, const DL_OBJ* o) {
       !s.WriteInt(o->next_weit_col) || !s.WriteInt(o->palette_slot) || !s.WriteInt(o->palette_entry))
     return false;
   for (const DL_WEITLIST& w : o->palette)
-    if (!WriteWeightList(s, w)) return false;
+    if (!WriteWeightList(s, groups, w)) return false;
   return true;
 }
 
@@ -195,24 +206,25 @@ bool ReadObject(DL_STREAM& s, DL_MODEL* model) {
   uint32_t flags;
   if (!s.ReadInt(&uid)) return false;
   DL_OBJ* o = model->NewObject(uid);
-  if (!s.ReadUInt(&flags) || !s.ReadInt(&vis) || !s.ReadInt(&count)) return false;
+  if (!s.ReadUInt(&flags) || !s.ReadInt(&vis) || !s.ReadInt(&count) || !CountFits(s, count, kMorphMinBytes))
+    return false;
   o->flags = flags;
   o->saved_source_visibility = vis;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadMorph(s, model, o)) return false;
   if (!s.ReadInt(&current)) return false;
   o->current_morph = current >= 0 && current < static_cast<int32_t>(o->morphs.size()) ? o->morphs[current] : nullptr;
-  if (!s.ReadInt(&count)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, kGroupBytes)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadGroup(s, o)) return false;
   if (!s.ReadInt(&current)) return false;
   o->current_weight_group =
       current >= 0 && current < static_cast<int32_t>(o->weight_groups.size()) ? o->weight_groups[current] : nullptr;
-  if (!s.ReadInt(&count)) return false;
-  GROUPS groups = GroupsById(o);
+  if (!s.ReadInt(&count) || !CountFits(s, count, kVertexMinBytes)) return false;
+  o->vertices.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
-    if (!ReadVertex(s, o, groups)) return false;
-  if (!s.ReadInt(&count)) return false;
+    if (!ReadVertex(s, o)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, CHANNEL_MIN_BYTES)) return false;
   for (int32_t i = 0; i < count; ++i) {
     DL_OBJTRACK* t = i < static_cast<int32_t>(o->tracks.tracks.size()) ? o->tracks.tracks[i] : nullptr;
     if (!ReadChannel(s, t != nullptr ? &t->visibility : nullptr)) return false;
@@ -223,7 +235,7 @@ bool ReadObject(DL_STREAM& s, DL_MODEL* model) {
     return false;
   if (bone != 0) o->obj_bone.SetId(bone);
   for (DL_WEITLIST& w : o->palette)
-    if (!ReadWeightList(s, groups, &w)) return false;
+    if (!ReadWeightList(s, o->weight_groups, &w)) return false;
   return true;
 }
 
@@ -239,7 +251,7 @@ bool ReadMaterial(DL_STREAM& s, DL_MODEL* model) {
   int32_t id, n;
   if (!s.ReadInt(&id)) return false;
   DL_MTL* t = model->NewMaterial(id);
-  if (!s.ReadUInt(&t->flags) || !s.ReadInt(&n)) return false;
+  if (!s.ReadUInt(&t->flags) || !s.ReadInt(&n) || !CountFits(s, n, 2 * CHANNEL_MIN_BYTES)) return false;
   for (int32_t i = 0; i < n; ++i) {
     DL_MTLTRACK* k = i < static_cast<int32_t>(t->tracks.tracks.size()) ? t->tracks.tracks[i] : nullptr;
     if (!ReadChannel(s, k != nullptr ? &k->alpha : nullptr) || !ReadChannel(s, k != nullptr ? &k->colour : nullptr))

@@ -9,6 +9,11 @@ struct DL_MODEL;
 struct DL_OBJ;
 struct DL_MTL;
 
+// The fewest bytes of an object record (fourteen ints, eight empty palette
+// lists) and of a material option (without tracks).
+const size_t OBJECT_MIN_BYTES = 14 * 4 + 8 * 9;
+const size_t MATERIAL_MIN_BYTES = 12;
+
 bool WriteObject(DL_STREAM& s, const DL_OBJ* o);
 // Appends the object read to the model's list.
 bool ReadObject(DL_STREAM& s, DL_MODEL* model);

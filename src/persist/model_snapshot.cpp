@@ -8,6 +8,7 @@
 #include "persist/bone_records.h"
 #include "persist/mesh_records.h"
 #include "persist/motion_records.h"
+#include "persist/record_packing.h"
 
 bool WriteModel(DL_STREAM& s, const DL_MODEL* model) {
   if (!s.WriteInt(static_cast<int32_t>(model->motions.size()))) return false;
@@ -29,7 +30,7 @@ bool WriteModel(DL_STREAM& s, const DL_MODEL* model) {
 bool ReadModel(DL_STREAM& s, DL_MODEL* model) {
   model->Clear();
   int32_t count, index;
-  if (!s.ReadInt(&count)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, MOTION_HEADER_MIN_BYTES)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadMotionHeader(s, model->AddMotion(), true)) return false;
   if (!s.ReadInt(&index)) return false;
@@ -43,10 +44,10 @@ bool ReadModel(DL_STREAM& s, DL_MODEL* model) {
   }
   if (!s.ReadInt(&index)) return false;
   model->current_bone = model->BoneAt(index);
-  if (!s.ReadInt(&count)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, MATERIAL_MIN_BYTES)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadMaterial(s, model)) return false;
-  if (!s.ReadInt(&count)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, OBJECT_MIN_BYTES)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!ReadObject(s, model)) return false;
   model->MakeCurrentMotion(current);

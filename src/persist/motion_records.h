@@ -7,6 +7,9 @@
 struct DL_MODEL;
 struct DL_MOT;
 
+// The fewest bytes of a header: an empty name and seven 4-byte fields.
+const size_t MOTION_HEADER_MIN_BYTES = 1 + 7 * 4;
+
 // The header, with the frame rate an undo would otherwise reset.
 bool WriteMotionHeader(DL_STREAM& s, const DL_MOT* m);
 // keep_id: the stored identifier replaces the motion's own.

@@ -7,7 +7,15 @@
 #include <string.h>
 
 #include "anim/value.h"
+#include "persist/bounds.h"
 #include "persist/stream.h"
+
+// Whether a count read from a record can be that many records of at least
+// min_bytes each in what remains of the stream. Checked before the count
+// drives a loop or an allocation; a negative count never fits.
+inline bool CountFits(const DL_STREAM& s, int32_t count, size_t min_bytes) {
+  return FitsAfter(s.Tell(), s.Size(), count, min_bytes);
+}
 
 struct PACK {
   uint8_t bytes[64];

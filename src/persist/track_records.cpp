@@ -52,17 +52,18 @@ bool WriteChannel(DL_STREAM& s, const DL_CHANNEL& c, bool selected_only) {
 }
 
 bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transform) {
+  const size_t key_bytes = 32;  // flags, frame, line type, value
   uint32_t flags;
   DL_VALUE fallback;
   int32_t n;
-  if (!s.ReadUInt(&flags) || !ReadValue(s, &fallback) || !s.ReadInt(&n)) return false;
+  if (!s.ReadUInt(&flags) || !ReadValue(s, &fallback) || !s.ReadInt(&n) || !CountFits(s, n, key_bytes)) return false;
   if (c != nullptr) {
     c->flags = flags;
     c->default_value = fallback;
   }
   for (int32_t i = 0; i < n; ++i) {
     // Flags and line type are not kept: only the frame and the value.
-    UNPACK p(s, 32);
+    UNPACK p(s, key_bytes);
     if (!p.ok) return false;
     p.UInt();
     float frame = p.Float();

@@ -17,6 +17,11 @@ enum KEY_TRANSFORM {
   KEYS_MIRROR_TRANSLATION,  // mirror S(-1, 1, 1): x negated
 };
 
+// The fewest bytes a channel record takes (flags, value, key count, no
+// keys), and a motion bone's three channels.
+const size_t CHANNEL_MIN_BYTES = 28;
+const size_t MOTBONE_MIN_BYTES = 3 * CHANNEL_MIN_BYTES;
+
 bool WriteValue(DL_STREAM& s, const DL_VALUE& v);
 bool ReadValue(DL_STREAM& s, DL_VALUE* v);
 

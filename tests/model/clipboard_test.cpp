@@ -9,6 +9,7 @@
 #include "../mesh/mesh_fixture.h"
 #include "../model/tree_check.h"
 #include "anim/key_commands.h"
+#include "persist/stream.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -168,6 +169,39 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   third.Synchronize();
   EXPECT_FALSE(ReadKeyClipboard(&third, bytes.data(), bytes.size() - 30, 7));
   EXPECT_EQ(third.objects[0]->tracks.current->visibility.KeyCount(), 0);
+}
+
+// Any program can put bytes under the key format. A chunk that claims
+// more bytes than follow it refuses the paste: with the plug-in's 32-bit
+// sizes its end once wrapped to an earlier position, and the paste went
+// round for ever.
+TEST_F(ClipboardTest, AKeyChunkLongerThanTheDataRefusesThePaste) {
+  model->NewNamedMotion();
+  DL_BONE* b = AddBone(nullptr, VEC3(), VEC3(0, 1, 0));
+  b->tracks.current->rot.SetKey(1, DL_VALUE::Quat(QUAT::Identity()));
+  SelectAllKeys(model);
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(WriteKeyClipboard(model, &good));
+  ASSERT_TRUE(model->current_motion->key_table.DeleteSelectedKeys());
+  DL_STREAM s;
+  s.CreateMemory(64);
+  s.WriteFloat(0);
+  s.WriteFloat(0);
+  s.WriteUInt(4098);
+  s.WriteUInt(8);
+  s.WriteUInt(4098);
+  s.WriteUInt(0xFFFFFFF8u);
+  const std::vector<uint8_t> hostile(s.Data(), s.Data() + s.DataLength());
+  ASSERT_EQ(hostile.size(), 24u);
+  EXPECT_FALSE(ReadKeyClipboard(model, hostile.data(), hostile.size(), 5));
+  // After whole chunks with keys in them: nothing of those is pasted either.
+  std::vector<uint8_t> tail = good;
+  tail.insert(tail.end(), hostile.begin() + 16, hostile.end());
+  EXPECT_FALSE(ReadKeyClipboard(model, tail.data(), tail.size(), 5));
+  EXPECT_EQ(b->tracks.current->rot.KeyCount(), 0);
+  ASSERT_TRUE(ClipboardPut(nullptr, ClipboardFormats().key, hostile.data(), hostile.size()));
+  EXPECT_FALSE(PasteKeys(model, 5));
+  EXPECT_EQ(model->current_motion->key_table.EntryCount(), 0);
 }
 
 TEST_F(ClipboardTest, NothingSelectedCopiesAnEmptyRange) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../model/tree_check.h"
+#include "model/undo_buffer.h"
+#include "persist/document_schema.h"
 #include "sample_model.h"
 
 namespace {
@@ -71,6 +73,105 @@ TEST_F(ModelSnapshotTest, TruncatedSnapshotsFailWithoutCrashing) {
     EXPECT_FALSE(ReadModel(in, model)) << n;
     EXPECT_TRUE(TreeIsConsistent(*model)) << n;
   }
+}
+
+// What a document may hold that the reader keeps although no writer of
+// ours produces it: a weight entry whose group the object lacks, a group
+// whose bone is not there, a group without an identifier (0), and a motion
+// without keys. An undo snapshot must give all of it back as it was.
+TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
+  AddGrid("g", 2);  // (0, 0, 0), (1, 0, 0), (0, 1, 0), (1, 1, 0)
+  RH_XML_ELEMENT plugin("Plugin");
+  RH_XML_ELEMENT* m = plugin.AddChild("model");
+  m->SetAttribute("ver", "10000");
+  RH_XML_ELEMENT* bone = m->AddChild("bone");
+  bone->SetAttribute("name", "hip");
+  bone->SetAttribute("ID", "1");
+  bone->SetAttribute("target", "0 1 0");
+  RH_XML_ELEMENT* obj = m->AddChild("obj");
+  obj->SetAttribute("index", "0");
+  obj->SetAttribute("obj_bone", "66");  // no such bone
+  struct GROUP {
+    const char* id;  // none: identifier 0
+    const char* bone;
+  };
+  for (const GROUP& g : {GROUP{"7", "1"}, GROUP{"9", "55"}, GROUP{nullptr, "1"}}) {
+    RH_XML_ELEMENT* e = obj->AddChild("objweit");
+    if (g.id != nullptr) e->SetAttribute("ID", g.id);
+    e->SetAttribute("bone", g.bone);
+  }
+  struct WEIGHT {
+    const char* vert;
+    const char* group;  // 8 names no group
+    const char* per;
+  };
+  const WEIGHT weights[] = {{"1", "7", "0.5"},  {"1", "8", "0.5"},                     // half to a missing group
+                            {"3", "7", "0.25"}, {"3", "8", "0.25"}, {"3", "9", "0.25"},  // three entries
+                            {"2", "8", "1"}};                                          // only a missing group
+  for (const WEIGHT& w : weights) {
+    RH_XML_ELEMENT* v = obj->AddChild("objvert");
+    v->SetAttribute("vert", w.vert);
+    RH_XML_ELEMENT* e = v->AddChild("vweit");
+    e->SetAttribute("objweit", w.group);
+    e->SetAttribute("per", w.per);
+  }
+  RH_XML_ELEMENT* walk = m->AddChild("mot");
+  walk->SetAttribute("name", "walk");
+  RH_XML_ELEMENT* mb = walk->AddChild("motbone");
+  mb->SetAttribute("bone", "hip");
+  RH_XML_ELEMENT* key = mb->AddChild("trs")->AddChild("key");
+  key->SetAttribute("frame", "0");
+  key->SetAttribute("type0", "5");
+  key->SetAttribute("data0", "0 0 10");
+  m->AddChild("mot")->SetAttribute("name", "empty");
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  model->MakeCurrentMotion(model->motions[0]);
+  model->FinishLoading();
+
+  DL_OBJ* o = model->objects[0];
+  ASSERT_EQ(o->weight_groups.size(), 3u);
+  ASSERT_EQ(o->vertices[1]->weights.Count(), 2);
+  EXPECT_EQ(o->vertices[1]->weights.entries[1].group, nullptr);
+  EXPECT_EQ(o->vertices[1]->skinned_pos, VEC3(1, 0, 5));  // half moved by the bone, half held
+  std::vector<VEC3> positions;
+  std::vector<std::vector<std::pair<int, float>>> lists;  // (group index or -1, weight)
+  auto Lists = [](const DL_OBJ* obj) {
+    std::vector<std::vector<std::pair<int, float>>> out;
+    for (const DL_OBJVERT* v : obj->vertices) {
+      std::vector<std::pair<int, float>> entries;
+      for (const DL_VWEIT& e : v->weights.entries) {
+        int index = -1;
+        for (size_t i = 0; i < obj->weight_groups.size(); ++i)
+          if (obj->weight_groups[i] == e.group) index = static_cast<int>(i);
+        entries.push_back({index, e.per});
+      }
+      entries.push_back({v->weights.IsNormalized() ? 1 : 0, 0.0f});
+      out.push_back(entries);
+    }
+    return out;
+  };
+  for (const DL_OBJVERT* v : o->vertices) positions.push_back(v->skinned_pos);
+  lists = Lists(o);
+  DL_STREAM before;
+  before.CreateMemory(65536);
+  ASSERT_TRUE(WriteModel(before, model));
+
+  DL_UNDOBUFF undo;
+  ASSERT_TRUE(undo.Record(1, 1, model));
+  ASSERT_TRUE(undo.RestoreUndo(1, model));
+  o = model->objects[0];
+  for (int i = 0; i < o->VertexCount(); ++i) EXPECT_EQ(o->vertices[i]->skinned_pos, positions[i]) << "vertex " << i;
+  EXPECT_EQ(Lists(o), lists);
+  EXPECT_EQ(o->weight_groups[1]->bone.bone_id, 55);  // still waiting for its bone
+  EXPECT_EQ(o->obj_bone.bone_id, 66);
+  ASSERT_EQ(model->motions.size(), 2u);
+  EXPECT_STREQ(model->motions[1]->name, "empty");
+  DL_STREAM after;
+  after.CreateMemory(65536);
+  ASSERT_TRUE(WriteModel(after, model));
+  EXPECT_EQ(std::vector<uint8_t>(after.Data(), after.Data() + after.DataLength()),
+            std::vector<uint8_t>(before.Data(), before.Data() + before.DataLength()));
 }
 
 }  // namespace
