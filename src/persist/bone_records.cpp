@@ -10,7 +10,9 @@
 #include "controller/log.h"
 #include "host/text.h"
 #include "model/bone.h"
+#include "model/identifier.h"
 #include "model/model.h"
+#include "persist/record_packing.h"
 #include "persist/track_records.h"
 
 void BONE_NAMES::Collect(const DL_MODEL* model) {
@@ -23,8 +25,7 @@ void BONE_NAMES::Collect(const DL_MODEL* model) {
 }
 
 int32_t BONE_NAMES::FreshId(DL_MODEL* model) {
-  while (ids.count(model->next_bone_id) != 0) ++model->next_bone_id;
-  return model->next_bone_id++;
+  return IssueId(&model->next_bone_id, [this](int32_t id) { return id == 0 || ids.count(id) != 0; });
 }
 
 void BONE_NAMES::UniqueName(const char* name, char (&out)[256]) const {
@@ -67,7 +68,7 @@ bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& 
   int32_t mirror, n;
   if (!s.ReadInt(&id) || !s.ReadUInt(&flags) || !s.ReadText(name, sizeof name) || !s.ReadVec3(&pivot) ||
       !s.ReadVec3(&target) || !s.ReadVec3(&roll) || !s.ReadFloat(&a0) || !s.ReadFloat(&a1) ||
-      !s.ReadInt(&mirror) || !s.ReadInt(&n))
+      !s.ReadInt(&mirror) || !s.ReadInt(&n) || !CountFits(s, n, MOTBONE_MIN_BYTES))
     return false;
   b->flags = flags;
   if (how.snapshot) {
@@ -75,7 +76,8 @@ bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& 
     b->SetName(name);
   } else {
     BONE_NAMES& names = *how.names;
-    if (names.ids.count(id) != 0) {
+    // 0 would mean "no bone" to every record that refers to this one.
+    if (id == 0 || names.ids.count(id) != 0) {
       id = names.FreshId(model);
       DLLog("ID(%08x)", static_cast<unsigned>(id));
     }

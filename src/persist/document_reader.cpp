@@ -16,6 +16,7 @@
 #include "mesh/objweit.h"
 #include "mesh/mtl.h"
 #include "model/bone.h"
+#include "model/identifier.h"
 #include "model/model.h"
 #include "persist/document_text.h"
 
@@ -175,8 +176,7 @@ void READER::Finish() {
   std::unordered_set<int32_t> seen;
   for (DL_BONE* b : read) {
     if (b->id != 0 && seen.insert(b->id).second) continue;
-    while (used.count(model->next_bone_id) != 0 || model->next_bone_id == 0) ++model->next_bone_id;
-    b->id = model->next_bone_id++;
+    b->id = IssueId(&model->next_bone_id, [&used](int32_t id) { return id == 0 || used.count(id) != 0; });
     used.insert(b->id);
   }
   for (DL_OBJ* o : model->objects) {
