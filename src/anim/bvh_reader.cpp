@@ -7,6 +7,7 @@
 
 #include "controller/log.h"
 #include "host/text.h"
+#include "persist/bounds.h"
 #include "persist/stream.h"
 
 BVH_NODE* BVH_NODE::NextInPreorder() const {
@@ -33,6 +34,7 @@ namespace {
 const int kEnd = -1;
 
 bool IsBlank(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+// Wider than code page 932's lead bytes (host/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
 bool IsLead(int c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFF); }
 
 bool SameWord(const char* a, const char* b) {
@@ -381,9 +383,14 @@ bool BVH_READER::Motion() {
   }
   // Without a single channel the frames hold nothing: no key could come of
   // them, and a huge frame count would only fill memory.
-  bool any = false;
-  for (BVH_NODE* n = doc->root; n != nullptr && !any; n = n->NextInPreorder()) any = !n->channels.empty();
-  if (!any) return true;
+  size_t channels = 0;
+  for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) channels += n->channels.size();
+  if (channels == 0) return true;
+  // Every value takes at least a byte: the declared count, compared with
+  // what remains, sets how many records each joint can get.
+  size_t frames = FitsAfter(pos, size, doc->frame_count, channels) ? static_cast<size_t>(doc->frame_count)
+                                                                    : (size - pos) / channels;
+  for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) n->frames.reserve(frames);
   for (int32_t f = 0; f < doc->frame_count; ++f) {
     for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) {
       BVH_FRAME record = {{0, 0, 0, 0, 0, 0}};

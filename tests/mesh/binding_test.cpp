@@ -1,8 +1,40 @@
+#include <math.h>
+
 #include "mesh_fixture.h"
 
 namespace {
 
-class BindingTest : public MeshFixture {};
+class BindingTest : public MeshFixture {
+ protected:
+  // Faces of more points than a quad: a pentagon (vertices 0-4),
+  // counter-clockwise seen from +z like the grid's quads, and a 12-gon
+  // (5-16) whose fan from its first point turns clockwise for eight
+  // triangles and counter-clockwise for the ninth and tenth.
+  RH_OBJECT* AddPolygons(const char* name) {
+    RH_OBJECT* o = doc()->AddObject(name);
+    for (int i = 0; i < 5; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / 5;
+      o->AddVertex(MQPoint{3 + cosf(a), sinf(a), 0});
+    }
+    o->AddVertex(MQPoint{0, 0, 0});
+    const float degrees[11] = {170, 150, 130, 110, 90, 70, 50, 30, 10, 100, 170};
+    const float radius[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3};
+    for (int i = 0; i < 11; ++i) {
+      float a = degrees[i] * 0.017453292f;
+      o->AddVertex(MQPoint{radius[i] * cosf(a), radius[i] * sinf(a), 0});
+    }
+    std::vector<int> pentagon = {0, 1, 2, 3, 4}, twelve;
+    for (int i = 5; i < 17; ++i) twelve.push_back(i);
+    o->AddFace(pentagon, 0);
+    o->AddFace(twelve, 0);
+    for (RH_FACE& f : o->faces)
+      for (size_t c = 0; c < f.points.size(); ++c) {
+        f.uv[c] = MQCoordinate{0.05f * static_cast<float>(c), 1 - 0.05f * static_cast<float>(c)};
+        f.colours[c] = 0xFF000000u | static_cast<uint32_t>(c + 1);
+      }
+    return o;
+  }
+};
 
 TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   RH_OBJECT* host = AddGrid("grid", 3);
@@ -115,6 +147,27 @@ TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
   EXPECT_TRUE(doc()->draw_objects.empty());
   EXPECT_TRUE(doc()->draw_materials.empty());
   EXPECT_EQ(host->visible, 0xFFFFFFFFu);  // restored
+
+  // Faces of five and twelve points are copied whole, every corner's
+  // coordinates and colour with them.
+  RH_OBJECT* polygons = AddPolygons("polygons");
+  model->Synchronize();
+  model->CreateAllDisplays();
+  DL_OBJ* record = Record(polygons);
+  ASSERT_NE(record->display, nullptr);
+  RH_OBJECT* polygon_copy = static_cast<RH_OBJECT*>(record->display);
+  ASSERT_EQ(polygon_copy->faces.size(), 2u);
+  model->WriteAllFaceColours();
+  for (size_t f = 0; f < 2; ++f) {
+    EXPECT_EQ(polygon_copy->faces[f].points, polygons->faces[f].points) << f;
+    ASSERT_EQ(polygon_copy->faces[f].uv.size(), polygons->faces[f].uv.size()) << f;
+    for (size_t c = 0; c < polygons->faces[f].uv.size(); ++c) {
+      EXPECT_EQ(polygon_copy->faces[f].uv[c].u, polygons->faces[f].uv[c].u) << f << " " << c;
+      EXPECT_EQ(polygon_copy->faces[f].uv[c].v, polygons->faces[f].uv[c].v) << f << " " << c;
+    }
+    EXPECT_EQ(polygon_copy->faces[f].colours, polygons->faces[f].colours) << f;
+  }
+  EXPECT_EQ(record->vertices[16]->corners, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
 }
 
 TEST_F(BindingTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
@@ -233,6 +286,22 @@ TEST_F(BindingTest, PickingRespectsFacing) {
   PICK_LIST back;
   s = obj->vertices[0]->screen_pos;
   EXPECT_EQ(obj->PickVertices(s.x, s.y, 1.0f, &back), !front);
+  // The 12-gon faces either view: from one side through its first eight
+  // triangles, from the other only through the ninth and tenth. The
+  // pentagon faces one view, as a quad does.
+  AddPolygons("polygons");
+  model->Synchronize();
+  model->CreateAllDisplays();
+  DL_OBJ* polygons = model->objects[1];
+  for (bool turned : {true, false}) {
+    if (!turned) doc()->scene.LookAt(MQPoint{0.5f, 0.5f, 10}, MQPoint{0.5f, 0.5f, 0}, 45, 0.1f, 1000);
+    polygons->UpdateScreen(scene, true);
+    bool pentagon = turned ? !front : front;
+    EXPECT_EQ(polygons->face_facing, (std::vector<uint8_t>{pentagon, 1})) << turned;
+    VEC3 corner = polygons->vertices[16]->screen_pos;  // a corner of the 12-gon only
+    PICK_LIST picked;
+    EXPECT_TRUE(polygons->PickVertices(corner.x, corner.y, 1.0f, &picked)) << turned;
+  }
   obj->SetFlag(OBJ_EDITABLE, false);
   EXPECT_FALSE(obj->PickVertices(s.x, s.y, 1.0e9f, &back));
 }
