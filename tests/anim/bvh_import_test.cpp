@@ -46,6 +46,28 @@ TEST(BvhImport, BonesFromJoints) {
   EXPECT_EQ(t->rot.keys[1]->value.AsQuat(), y.ToQuat());
   EXPECT_EQ(knee->tracks.current->trs.KeyCount(), 0);  // no position channels
   EXPECT_EQ(t->scl.KeyCount(), 0);
+
+  // Cut inside frame 1, after the hip's values and the knee's first: each
+  // joint is keyed on exactly the frames whose values were all read.
+  std::string text = kTwoJoints;
+  BVH_READ cut;
+  ReadBvhText(text.substr(0, text.rfind(" -45 0\n")), &cut);
+  ASSERT_TRUE(cut.ok);
+  DL_MODEL c;
+  DL_MOT* cut_motion = ApplyBvh(&c, cut.doc, BVH_SCALE);
+  ASSERT_NE(cut_motion, nullptr);
+  EXPECT_EQ(cut_motion->end_frame, 2.0f);  // still the declared count
+  auto Frames = [](const DL_CHANNEL& ch) {
+    std::vector<float> f;
+    for (const DL_KEY* k : ch.keys) f.push_back(k->frame);
+    return f;
+  };
+  DL_MOTBONE* cut_hip = c.first_bone->tracks.current;
+  DL_MOTBONE* cut_knee = c.first_bone->first_child->tracks.current;
+  EXPECT_EQ(Frames(cut_hip->trs), (std::vector<float>{0, 1}));
+  EXPECT_EQ(Frames(cut_hip->rot), (std::vector<float>{0, 1}));
+  EXPECT_EQ(cut_hip->trs.keys[1]->value.AsVec3(), VEC3(20, 25, 30));
+  EXPECT_EQ(Frames(cut_knee->rot), (std::vector<float>{0}));
 }
 
 TEST(BvhImport, TargetRulesAndExistingBones) {
@@ -66,8 +88,16 @@ TEST(BvhImport, TargetRulesAndExistingBones) {
   ApplyBvh(&m, leaf.doc, BVH_SCALE);
   DL_BONE* b = m.FindBoneByName("b");
   EXPECT_EQ(b->target - b->pivot, VEC3(0, 0, 1));  // a tenth of the way from its parent, onwards
+  // Children and an End Site: the End Site gives the target, not the children.
+  BVH_READ both;
+  ReadBvhText("HIERARCHY\nROOT e\n{\nOFFSET 1 2 3\nJOINT f\n{\nOFFSET 0 10 0\n}\nEnd Site\n{\nOFFSET 3 0 0\n}\n}\n", &both);
+  ASSERT_TRUE(both.ok);
+  ApplyBvh(&m, both.doc, BVH_SCALE);
+  DL_BONE* e = m.FindBoneByName("e");
+  EXPECT_EQ(e->pivot, VEC3(5, 10, 15));
+  EXPECT_EQ(e->target, VEC3(20, 10, 15));  // pivot + (3, 0, 0) x 5
   EXPECT_TRUE(TreeIsConsistent(m));
-  EXPECT_EQ(TreeShape(m), "lone lone a .b");
+  EXPECT_EQ(TreeShape(m), "lone lone a .b e .f");
 }
 
 // ---- the real captures, against an independent reading ----
@@ -95,6 +125,7 @@ struct REF_JOINT {
 };
 
 struct REF_BVH {
+  int declared_frames = 0;
   std::vector<REF_JOINT> joints;
   std::vector<std::vector<double>> frames;
 };
@@ -146,6 +177,7 @@ bool ReadReference(const std::string& path, REF_BVH* out) {
   }
   i += 2;  // MOTION Frames:
   int frames = atoi(tok[i++].c_str());
+  out->declared_frames = frames;
   i += 3;  // Frame Time: t
   size_t per = 0;
   for (const REF_JOINT& j : out->joints) per += j.channels.size();
@@ -188,6 +220,11 @@ TEST(BvhImport, RealCapturesAgreeWithAnIndependentReader) {
     ASSERT_TRUE(ImportBvhFile(&m, path.c_str(), UMESS())) << file;
     ASSERT_EQ(m.bone_count, 22) << file;
     ASSERT_EQ(ref.joints.size(), 22u);
+    // The motion ends at the declared frame count, and every frame the file
+    // holds was keyed.
+    ASSERT_GT(ref.declared_frames, 0) << file;
+    EXPECT_EQ(m.current_motion->end_frame, static_cast<float>(ref.declared_frames)) << file;
+    EXPECT_EQ(m.first_bone->tracks.current->rot.KeyCount(), static_cast<int>(ref.frames.size())) << file;
     std::vector<DL_BONE*> bones;
     for (DL_BONE* b = m.first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
     // Rest pivots: the scaled sums of the offsets.

@@ -308,27 +308,34 @@ TEST_F(BindingTest, PickingRespectsFacing) {
 
 TEST_F(BindingTest, FreezeWritesThePoseIntoTheHostAndStartsAfresh) {
   RH_OBJECT* host = AddGrid("g", 2);
+  RH_OBJECT* other = AddGrid("h", 2);
   model->NewNamedMotion();
   model->Synchronize();
-  DL_OBJ* obj = model->objects[0];
   DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
-  for (int i = 0; i < obj->VertexCount(); ++i) obj->SetVertexWeightForBone(i, bone, 1);
+  for (DL_OBJ* obj : model->objects)
+    for (int i = 0; i < obj->VertexCount(); ++i) obj->SetVertexWeightForBone(i, bone, 1);
   bone->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(0, 0, 4)));
   model->SetFlag(MODEL_ACTIVE | MODEL_MOTION, true);
   model->SwitchDisplay(true);
-  obj->saved_source_visibility = 0x3;
+  Record(host)->saved_source_visibility = 0x3;
+  Record(other)->saved_source_visibility = 0x5;
   model->FullPoseUpdate();
   host->DeleteVertex(3);  // the host lost a vertex since: only existing ones are written
+  // ... and the user reordered its objects: visibility goes back by identity.
+  std::swap(doc()->objects[0], doc()->objects[1]);
   ASSERT_TRUE(model->Freeze());
-  for (const RH_VERTEX& v : host->vertices) EXPECT_EQ(v.pos.z, 4.0f);
+  for (const RH_OBJECT* o : {host, other})
+    for (const RH_VERTEX& v : o->vertices) EXPECT_EQ(v.pos.z, 4.0f) << o->name;
   EXPECT_EQ(model->bone_count, 0);
   ASSERT_EQ(model->motions.size(), 1u);
   EXPECT_EQ(model->current_motion, model->motions[0]);
-  ASSERT_EQ(model->objects.size(), 1u);
-  EXPECT_EQ(model->objects[0]->saved_source_visibility, 0x3);
-  EXPECT_NE(model->objects[0]->display, nullptr);
-  EXPECT_EQ(doc()->draw_objects.size(), 1u);  // the old copy went with its record
-  EXPECT_EQ(model->current_object, model->objects[0]);
+  ASSERT_EQ(model->objects.size(), 2u);
+  EXPECT_EQ(model->objects[0]->source, other);  // the records follow the host's new order
+  EXPECT_EQ(Record(host)->saved_source_visibility, 0x3);
+  EXPECT_EQ(Record(other)->saved_source_visibility, 0x5);
+  EXPECT_NE(Record(host)->display, nullptr);
+  EXPECT_EQ(doc()->draw_objects.size(), 2u);  // the old copies went with their records
+  EXPECT_EQ(model->current_object, Record(doc()->objects[doc()->current_object]));
 }
 
 }  // namespace

@@ -153,7 +153,10 @@ TEST_F(WeightsTest, AutomaticWeights) {
   EXPECT_EQ(obj->GetVertexWeightForBone(1, root), 0.5f);
   EXPECT_EQ(obj->GetVertexWeightForBone(1, child), 0.5f);
   EXPECT_EQ(obj->GetVertexWeightForBone(2, child), 1.0f);
-  EXPECT_GT(obj->GetVertexWeightForBone(4, end), 0.0f);
+  // On a bone of no length: distance 0 to it, 3 to its parent, so all of
+  // the weight (a distance of NaN would have shared it half and half).
+  EXPECT_EQ(obj->GetVertexWeightForBone(4, end), 1.0f);
+  EXPECT_EQ(obj->vertices[4]->weights.Count(), 1);
   for (DL_OBJVERT* v : obj->vertices)
     for (const DL_VWEIT& e : v->weights.entries) EXPECT_FALSE(isnan(e.per));
   // A vertex at a bone's pivot shares with the parent by distance.

@@ -122,6 +122,12 @@ TEST_F(ClipboardTest, KeysPasteShiftedToTheCurrentFrame) {
   EXPECT_EQ(rot.keys[2]->frame, 20.0f);
   EXPECT_EQ(rot.keys[2]->value.AsQuat(), QUAT(1, 0, 0, 0));
   EXPECT_EQ(rot.KeyCount(), 6);
+#ifndef _WIN32
+  ClipboardRefusePuts(true);
+  EXPECT_FALSE(CutKeys(model));  // the copy failed: no key goes
+  ClipboardRefusePuts(false);
+  EXPECT_EQ(rot.KeyCount(), 6);
+#endif
   ASSERT_TRUE(CutKeys(model));  // the copied keys are still the selected ones
   EXPECT_EQ(rot.KeyCount(), 4);
 }
@@ -229,6 +235,13 @@ TEST_F(ClipboardTest, BoneCommandsThroughTheClipboard) {
   EXPECT_FALSE(CopyBones(model));
   EXPECT_FALSE(PasteBones(model, false));
   model->SetFlag(MODEL_MOTION, false);
+#ifndef _WIN32
+  // A copy that does not reach the clipboard: the cut deletes nothing.
+  ClipboardRefusePuts(true);
+  EXPECT_FALSE(CutBones(model));
+  ClipboardRefusePuts(false);
+  EXPECT_EQ(model->bone_count, 1);
+#endif
   ASSERT_TRUE(CutBones(model));
   EXPECT_EQ(model->bone_count, 0);
   ASSERT_TRUE(PasteBones(model, false));

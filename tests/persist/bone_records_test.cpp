@@ -49,12 +49,19 @@ TEST(BoneRecords, TheSelectedBonesFormTheirOwnTree) {
       {"a grandchild under an unselected bone", {"A", "C"}, {1, 0, 0, 0}, "P .A ..C"},
       {"two top-level branches", {"A", "D"}, {0, 1, 0, 0}, "P .A .D"},
       {"a child and a later sibling", {"A", "X", "D"}, {1, 1, 0, 0, 0, 0}, "P .A ..X .D"},
+      // A humanoid-like tree: three bones wait for their next siblings at once.
+      {"the whole tree",
+       {"A", "X", "C", "Y", "E", "D"},
+       {1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+       "P .A ..X ...C ...Y ..E .D"},
   };
   for (const SELECTED_CASE& t : cases) {
     DL_MODEL m;
     DL_BONE* a = NamedBone(m, nullptr, "A", 1);
     DL_BONE* x = NamedBone(m, a, "X", 2);
     NamedBone(m, x, "C", 3);
+    NamedBone(m, x, "Y", 5);
+    NamedBone(m, a, "E", 6);
     NamedBone(m, nullptr, "D", 4);
     for (const char* n : t.selected) m.FindBoneByName(n)->SetFlag(BONE_SELECTED, true);
     std::vector<uint8_t> bytes;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "../model/tree_check.h"
 #include "model/undo_buffer.h"
 #include "persist/document_schema.h"
+#include "persist/mesh_records.h"
+#include "persist/motion_records.h"
+#include "persist/track_records.h"
 #include "sample_model.h"
 
 namespace {
@@ -13,6 +19,12 @@ class ModelSnapshotTest : public SampleModelFixture {};
 
 TEST_F(ModelSnapshotTest, RestoreKeepsEverythingTheModelHad) {
   Build();
+  // A humanoid-like tree, where three bones wait for their next siblings at
+  // once while the records are read: 腰{bone2{c, d}, e}, bone3.
+  DL_BONE* waist = model->first_bone;
+  AddBone(waist->first_child, VEC3(), VEC3(0, 1, 0))->SetName("c");
+  AddBone(waist->first_child, VEC3(), VEC3(0, 1, 0))->SetName("d");
+  AddBone(waist, VEC3(), VEC3(0, 1, 0))->SetName("e");
   DL_STREAM s;
   s.CreateMemory(65536);
   ASSERT_TRUE(WriteModel(s, model));
@@ -26,7 +38,7 @@ TEST_F(ModelSnapshotTest, RestoreKeepsEverythingTheModelHad) {
   ASSERT_TRUE(ReadModel(in, model));
   model->FinishLoading();
   EXPECT_TRUE(TreeIsConsistent(*model));
-  EXPECT_EQ(TreeShape(*model), "腰 .bone2 bone3");  // names and order
+  EXPECT_EQ(TreeShape(*model), "腰 .bone2 ..c ..d .e bone3");  // names and order
   DL_BONE* arm = model->FindBoneById(2);
   ASSERT_NE(arm, nullptr);
   EXPECT_EQ(model->current_bone, arm);
@@ -72,6 +84,35 @@ TEST_F(ModelSnapshotTest, TruncatedSnapshotsFailWithoutCrashing) {
     in.OpenView(bytes.data(), n);
     EXPECT_FALSE(ReadModel(in, model)) << n;
     EXPECT_TRUE(TreeIsConsistent(*model)) << n;
+  }
+}
+
+// A count read from a snapshot is refused when what remains cannot hold
+// that many of its records at their smallest. The writer's smallest
+// records are exactly as long as assumed, so no valid snapshot is refused.
+TEST(SnapshotRecords, TheSmallestRecordsAreAsLongAsTheCountChecksAssume) {
+  DL_MODEL m;  // without motions, so without tracks
+  struct CASE {
+    const char* what;
+    std::function<bool(DL_STREAM&)> write;
+    size_t bytes;
+  };
+  DL_OBJ* o = m.NewObject(1);
+  DL_MTL* t = m.NewMaterial(1);
+  DL_CHANNEL channel(DL_VALUE::Float(0));
+  DL_MODEL with_motion;
+  DL_MOT* mot = with_motion.AddMotion();
+  const CASE cases[] = {
+      {"object", [&](DL_STREAM& s) { return WriteObject(s, o); }, OBJECT_MIN_BYTES},
+      {"material", [&](DL_STREAM& s) { return WriteMaterial(s, t); }, MATERIAL_MIN_BYTES},
+      {"channel", [&](DL_STREAM& s) { return WriteChannel(s, channel, false); }, CHANNEL_MIN_BYTES},
+      {"motion header", [&](DL_STREAM& s) { return WriteMotionHeader(s, mot); }, MOTION_HEADER_MIN_BYTES},
+  };
+  for (const CASE& c : cases) {
+    DL_STREAM s;
+    s.CreateMemory(16);
+    ASSERT_TRUE(c.write(s)) << c.what;
+    EXPECT_EQ(s.DataLength(), c.bytes) << c.what;
   }
 }
 
@@ -134,8 +175,7 @@ TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
   ASSERT_EQ(o->vertices[1]->weights.Count(), 2);
   EXPECT_EQ(o->vertices[1]->weights.entries[1].group, nullptr);
   EXPECT_EQ(o->vertices[1]->skinned_pos, VEC3(1, 0, 5));  // half moved by the bone, half held
-  std::vector<VEC3> positions;
-  std::vector<std::vector<std::pair<int, float>>> lists;  // (group index or -1, weight)
+  // Per vertex: (group index or -1, weight) for each entry, then (normalised, 0).
   auto Lists = [](const DL_OBJ* obj) {
     std::vector<std::vector<std::pair<int, float>>> out;
     for (const DL_OBJVERT* v : obj->vertices) {
@@ -151,8 +191,9 @@ TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
     }
     return out;
   };
+  std::vector<VEC3> positions;
   for (const DL_OBJVERT* v : o->vertices) positions.push_back(v->skinned_pos);
-  lists = Lists(o);
+  const std::vector<std::vector<std::pair<int, float>>> lists = Lists(o);
   DL_STREAM before;
   before.CreateMemory(65536);
   ASSERT_TRUE(WriteModel(before, model));
