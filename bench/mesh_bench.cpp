@@ -14,7 +14,7 @@
 #include "model/model.h"
 #include "model/undo_buffer.h"
 #include "persist/document_schema.h"
-#include "persist/records.h"
+#include "persist/model_snapshot.h"
 #include "refhost/refhost.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "model/clipboard.h"
 #include "persist/document_schema.h"
-#include "persist/records.h"
+#include "persist/model_snapshot.h"
 #include "refhost/xml_file.h"
 
 namespace {
@@ -71,5 +71,34 @@ int main(int argc, char** argv) {
   Save(root + "/bvh", "still.bvh", std::vector<uint8_t>(still.begin(), still.end()));
   const std::string cut = bvh.substr(0, bvh.size() - 20);
   Save(root + "/bvh", "cut.bvh", std::vector<uint8_t>(cut.begin(), cut.end()));
+
+  // Inputs that once went wrong, kept so that every run starts from them.
+  // A stored bone counter at the top of the int range, with two bones
+  // that need identifiers: the counter overflowed.
+  const std::string counter =
+      "<Plugin><model ver=\"10000\" make_bone_id=\"2147483647\"><bone name=\"a\"/><bone name=\"b\"/>"
+      "</model></Plugin>";
+  Save(root + "/document", "counter_at_the_top.xml", std::vector<uint8_t>(counter.begin(), counter.end()));
+  // Key data with a chunk that claims nearly 4 GB: with a 32-bit size_t its
+  // end wrapped to an earlier position and the paste never returned.
+  DL_STREAM wrap;
+  wrap.CreateMemory(64);
+  wrap.WriteFloat(0);
+  wrap.WriteFloat(0);
+  wrap.WriteUInt(4098);
+  wrap.WriteUInt(8);
+  wrap.WriteUInt(4098);
+  wrap.WriteUInt(0xFFFFFFF8u);
+  Save(root + "/clipboard_key", "chunk_end_wraps", std::vector<uint8_t>(wrap.Data(), wrap.Data() + wrap.DataLength()));
+  // Values within double's range but beyond float's, with and without an
+  // exponent.
+  const std::string huge = "HIERARCHY\nROOT a\n{\nOFFSET 1e300 0 0\nCHANNELS 1 Xrotation\n}\n"
+                           "MOTION\nFrames: 1\nFrame Time: 1\n1" + std::string(40, '0') + "\n";
+  Save(root + "/bvh", "beyond_float.bvh", std::vector<uint8_t>(huge.begin(), huge.end()));
+  // A weight entry whose group the object lacks.
+  o->vertices[2]->weights.entries.push_back({0.5f, nullptr, &o->vertices[2]->weights});
+  s.Rewind();
+  WriteModel(s, m);
+  Save(root + "/snapshot", "entry_without_group", std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength()));
   return 0;
 }

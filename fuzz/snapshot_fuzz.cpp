@@ -1,6 +1,6 @@
 // Undo snapshot bytes: our own format, but a reader must never crash.
 #include "fuzz_support.h"
-#include "persist/records.h"
+#include "persist/model_snapshot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FUZZ_WORLD world;

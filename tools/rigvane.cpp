@@ -28,6 +28,7 @@ const char kHelp[] =
     "  bones        in preorder: name (UTF-8), parent (index in this list or -1),\n"
     "               pivot, target and roll [x, y, z]\n"
     "  motion       {start_frame, end_frame, rate}, or null when the file has no frames\n"
+    "A coordinate that is not a finite number is written as null.\n"
     "With --frame R it adds \"pose\": {frame, bones: [{pivot, target}, ...]}: each\n"
     "bone's rest pivot and target carried by its deformation matrix after a full\n"
     "pose update of the imported motion at frame R (0 <= R <= frames - 1).\n"
@@ -56,7 +57,10 @@ std::string Json(const std::string& utf8) {
   return out + "\"";
 }
 
+// JSON has no infinity and no NaN: a value that is not finite (a pivot
+// whose scaled offsets add up beyond float, say) is written as null.
 std::string Number(float v) {
+  if (!isfinite(v)) return "null";
   char b[32];
   snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
   return b;

@@ -8,6 +8,7 @@
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
 #include "model/bone.h"
+#include "model/identifier.h"
 #include "model/model.h"
 
 DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale) {
@@ -26,8 +27,7 @@ DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale) {
     DL_BONE* elder = n->parent != nullptr ? last_child_of[index[n->parent]] : nullptr;
     DL_BONE* b = elder != nullptr ? model->NewBoneAfter(elder) : model->NewBoneAsLastChild(parent);
     if (n->parent != nullptr) last_child_of[index[n->parent]] = b;
-    while (used.count(model->next_bone_id) != 0) ++model->next_bone_id;
-    b->id = model->next_bone_id++;
+    b->id = IssueId(&model->next_bone_id, [&used](int32_t id) { return id == 0 || used.count(id) != 0; });
     used.insert(b->id);
     b->SetName(n->name);
     b->pivot = n->offset * scale;

@@ -7,6 +7,7 @@
 
 #include "controller/log.h"
 #include "host/text.h"
+#include "persist/bounds.h"
 #include "persist/stream.h"
 
 BVH_NODE* BVH_NODE::NextInPreorder() const {
@@ -33,6 +34,7 @@ namespace {
 const int kEnd = -1;
 
 bool IsBlank(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+// Wider than code page 932's lead bytes (host/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
 bool IsLead(int c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFF); }
 
 bool SameWord(const char* a, const char* b) {
@@ -104,8 +106,8 @@ struct BVH_READER {
   bool Token(WORD* w);
   bool Name(WORD* w);
   // false when nothing was consumed (the byte stays unread); *refused for a
-  // value that is not finite.
-  bool Number(double* v, bool* refused);
+  // value that is not finite as a float.
+  bool Number(float* v, bool* refused);
   int Integer();
   bool ExpectBrace();
 
@@ -172,7 +174,7 @@ bool BVH_READER::Name(WORD* w) {
   }
 }
 
-bool BVH_READER::Number(double* v, bool* refused) {
+bool BVH_READER::Number(float* v, bool* refused) {
   *refused = false;
   *v = 0;
   SkipBlanks();
@@ -205,10 +207,13 @@ bool BVH_READER::Number(double* v, bool* refused) {
   pos = p;
   last_was_end = p >= size;
   if (*first == '+') ++first;
+  // Read as a double, as the C library's conversion does, then kept as a
+  // float: a value within double's range may still be beyond float's.
   double value = 0;
   auto result = std::from_chars(first, last, value);
-  if (result.ec == std::errc::result_out_of_range || !std::isfinite(value)) *refused = true;
-  else if (result.ec == std::errc()) *v = value;  // a sign or point without digits is 0
+  float f = static_cast<float>(value);
+  if (result.ec == std::errc::result_out_of_range || !std::isfinite(f)) *refused = true;
+  else if (result.ec == std::errc()) *v = f;  // a sign or point without digits is 0
   return true;
 }
 
@@ -241,13 +246,13 @@ bool BVH_READER::ExpectBrace() {
 }
 
 bool BVH_READER::Offset(VEC3* out) {
-  double v[3];
-  for (double& x : v) {
+  float v[3];
+  for (float& x : v) {
     bool refused;
     Number(&x, &refused);
     if (refused) return false;
   }
-  *out = VEC3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+  *out = VEC3(v[0], v[1], v[2]);
   return true;
 }
 
@@ -367,11 +372,9 @@ bool BVH_READER::Motion() {
   doc->frame_count = Integer();
   WORD frame, time;
   if (!Token(&frame) || !SameWord(frame.text, "Frame") || !Token(&time) || !SameWord(time.text, "Time:")) return false;
-  double ft;
   bool refused;
-  Number(&ft, &refused);
+  Number(&doc->frame_time, &refused);
   if (refused) return false;
-  doc->frame_time = static_cast<float>(ft);
   if (doc->frame_count <= 0) return true;
   float rate = 1.0f / doc->frame_time;
   if (!(doc->frame_time > 0) || !std::isfinite(rate)) {
@@ -380,21 +383,26 @@ bool BVH_READER::Motion() {
   }
   // Without a single channel the frames hold nothing: no key could come of
   // them, and a huge frame count would only fill memory.
-  bool any = false;
-  for (BVH_NODE* n = doc->root; n != nullptr && !any; n = n->NextInPreorder()) any = !n->channels.empty();
-  if (!any) return true;
+  size_t channels = 0;
+  for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) channels += n->channels.size();
+  if (channels == 0) return true;
+  // Every value takes at least a byte: the declared count, compared with
+  // what remains, sets how many records each joint can get.
+  size_t frames = FitsAfter(pos, size, doc->frame_count, channels) ? static_cast<size_t>(doc->frame_count)
+                                                                    : (size - pos) / channels;
+  for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) n->frames.reserve(frames);
   for (int32_t f = 0; f < doc->frame_count; ++f) {
     for (BVH_NODE* n = doc->root; n != nullptr; n = n->NextInPreorder()) {
       BVH_FRAME record = {{0, 0, 0, 0, 0, 0}};
       for (uint8_t c : n->channels) {
         if (AtEnd()) return true;
-        double v;
+        float v;
         // A byte that starts no number ends the data (and is read again
         // at the top level).
         if (!Number(&v, &refused)) return true;
         if (refused) return false;
         int slot = c <= BVH_ZPOS ? c : c == BVH_XROT ? 3 : c == BVH_YROT ? 4 : 5;
-        record.v[slot] = static_cast<float>(v);
+        record.v[slot] = v;
       }
       n->frames.push_back(record);
     }

@@ -56,6 +56,8 @@ std::string Utf8ToAnsi(const char* utf8) {
 
 #include <vector>
 
+#include "host/text.h"
+
 namespace {
 
 // iconv's CP932 maps these from Unicode where Windows has no mapping.
@@ -114,10 +116,7 @@ std::string AnsiToUtf8(const char* ansi) {
     char* o = buffer;
     size_t room = sizeof buffer;
     // One character at a time, so that a byte iconv refuses becomes '?'.
-    size_t width = (static_cast<unsigned char>(*in) >= 0x81 && static_cast<unsigned char>(*in) <= 0x9F) ||
-                           (static_cast<unsigned char>(*in) >= 0xE0 && static_cast<unsigned char>(*in) <= 0xFC)
-                       ? 2
-                       : 1;
+    size_t width = IsLeadByte(static_cast<unsigned char>(*in)) ? 2 : 1;
     if (width > left) width = left;
     size_t take = width;
     char* from = in;

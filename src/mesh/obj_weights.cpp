@@ -6,6 +6,7 @@
 #include "mesh/objvert.h"
 #include "mesh/objweit.h"
 #include "model/bone.h"
+#include "model/identifier.h"
 
 namespace {
 
@@ -15,18 +16,13 @@ const RGBA8 kGroupColours[7] = {RGBA8(255, 0, 0),   RGBA8(0, 255, 0),   RGBA8(0,
 }  // namespace
 
 int32_t DL_OBJ::NextGroupId() {
-  bool clash = true;
-  while (clash) {
-    clash = false;
-    for (const DL_OBJWEIT* g : weight_groups) {
-      if (g->id == next_weit_id) {
-        ++next_weit_id;
-        clash = true;
-        break;
-      }
-    }
-  }
-  return next_weit_id++;
+  // 0 is no group to a stored weight entry.
+  return IssueId(&next_weit_id, [this](int32_t id) {
+    if (id == 0) return true;
+    for (const DL_OBJWEIT* g : weight_groups)
+      if (g->id == id) return true;
+    return false;
+  });
 }
 
 RGBA8 DL_OBJ::NextGroupColour() {

@@ -12,7 +12,8 @@
 #include "model/bone.h"
 #include "model/bone_edit.h"
 #include "model/model.h"
-#include "persist/records.h"
+#include "persist/bone_records.h"
+#include "persist/track_records.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -195,58 +196,71 @@ bool WriteKeyClipboard(const DL_MODEL* model, std::vector<uint8_t>* bytes) {
 
 namespace {
 
+// Reads one chunk's payload (s holds nothing else) into the current
+// motion, or with apply false only parses it.
+bool ReadKeyChunk(DL_MODEL* model, DL_STREAM& s, uint32_t tag, float offset, bool apply) {
+  DL_MOT* m = model->current_motion;
+  int32_t id;
+  // A payload without room for an identifier is skipped.
+  if (s.Remaining() < 4) return true;
+  if (!s.ReadInt(&id)) return false;
+  if (tag == CHUNK_OBJECT) {
+    DL_OBJ* o = apply ? model->FindObjectByUid(id) : nullptr;
+    // The chunk carries no count: the last channel is the object track, the
+    // ones before it the targets in order.
+    std::vector<size_t> starts;
+    while (!s.AtEnd()) {
+      starts.push_back(s.Tell());
+      if (!ReadChannel(s, nullptr)) return false;
+    }
+    if (o == nullptr) return true;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      DL_CHANNEL* c = nullptr;
+      if (i + 1 == starts.size()) {
+        DL_OBJTRACK* k = o->tracks.Find(m);
+        c = k != nullptr ? &k->visibility : nullptr;
+      } else if (i < o->morphs.size()) {
+        DL_MORPHTRACK* k = o->morphs[i]->tracks.Find(m);
+        c = k != nullptr ? &k->weight : nullptr;
+      }
+      if (c == nullptr) continue;
+      s.Seek(starts[i]);
+      ReadChannel(s, c, offset);
+    }
+  } else if (tag == CHUNK_MATERIAL) {
+    DL_MTL* t = apply ? model->FindMaterialById(id) : nullptr;
+    DL_MTLTRACK* k = t != nullptr ? t->tracks.Find(m) : nullptr;
+    return ReadChannel(s, k != nullptr ? &k->alpha : nullptr, offset) &&
+           ReadChannel(s, k != nullptr ? &k->colour : nullptr, offset);
+  } else if (tag == CHUNK_BONE) {
+    DL_BONE* b = apply ? model->FindBoneById(id) : nullptr;
+    DL_MOTBONE* k = b != nullptr ? b->tracks.Find(m) : nullptr;
+    return s.AtEnd() || ReadMotBone(s, k, offset);
+  }
+  return true;
+}
+
 // Reads the key data into the model's current motion, or with apply false
 // only checks that every record in it is whole.
 bool ReadKeys(DL_MODEL* model, const uint8_t* bytes, size_t size, float frame, bool apply) {
-  DL_MOT* m = model->current_motion;
   DL_STREAM s;
   s.OpenView(bytes, size);
   float lo, hi;
   if (!s.ReadFloat(&lo) || !s.ReadFloat(&hi)) return false;
   float offset = frame - lo;
-  uint32_t tag;
-  size_t end;
-  // Fewer than eight bytes, or a header that is no chunk, end the data.
-  while (s.ReadChunkHeader(&tag, &end)) {
-    int32_t id;
-    if (s.Remaining() > 0 && end > s.Tell() + 3) {
-      if (!s.ReadInt(&id)) return false;
-      if (tag == CHUNK_OBJECT) {
-        DL_OBJ* o = apply ? model->FindObjectByUid(id) : nullptr;
-        // The chunk carries no count: the last channel is the object
-        // track, the ones before it the targets in order.
-        std::vector<size_t> starts;
-        while (!s.AtOrAfter(end)) {
-          starts.push_back(s.Tell());
-          if (!ReadChannel(s, nullptr)) return false;
-        }
-        if (o != nullptr) {
-          for (size_t i = 0; i < starts.size(); ++i) {
-            DL_CHANNEL* c = nullptr;
-            if (i + 1 == starts.size()) {
-              DL_OBJTRACK* k = o->tracks.Find(m);
-              c = k != nullptr ? &k->visibility : nullptr;
-            } else if (i < o->morphs.size()) {
-              DL_MORPHTRACK* k = o->morphs[i]->tracks.Find(m);
-              c = k != nullptr ? &k->weight : nullptr;
-            }
-            if (c == nullptr) continue;
-            s.Seek(starts[i]);
-            ReadChannel(s, c, offset);
-          }
-        }
-      } else if (tag == CHUNK_MATERIAL) {
-        DL_MTL* t = apply ? model->FindMaterialById(id) : nullptr;
-        DL_MTLTRACK* k = t != nullptr ? t->tracks.Find(m) : nullptr;
-        if (!ReadChannel(s, k != nullptr ? &k->alpha : nullptr, offset) ||
-            !ReadChannel(s, k != nullptr ? &k->colour : nullptr, offset))
-          return false;
-      } else if (tag == CHUNK_BONE) {
-        DL_BONE* b = apply ? model->FindBoneById(id) : nullptr;
-        DL_MOTBONE* k = b != nullptr ? b->tracks.Find(m) : nullptr;
-        if (!s.AtOrAfter(end) && !ReadMotBone(s, k, offset)) return false;
-      }
-    }
+  for (;;) {
+    uint32_t tag;
+    size_t end;
+    // Fewer than eight bytes, or a header that is no chunk, end the data; a
+    // chunk longer than what follows it refuses the data.
+    DL_STREAM::CHUNK_HEADER header = s.ReadChunkHeader(&tag, &end);
+    if (header == DL_STREAM::CHUNK_TOO_LONG) return false;
+    if (header == DL_STREAM::CHUNK_NONE) break;
+    // The payload through a view of its own, so that no record inside it
+    // reads beyond the chunk.
+    DL_STREAM payload;
+    payload.OpenView(bytes + s.Tell(), end - s.Tell());
+    if (!ReadKeyChunk(model, payload, tag, offset, apply)) return false;
     if (!s.SkipToChunkEnd(end)) break;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "mesh/obj.h"
 #include "host/host_table.h"
 #include "model/bone.h"
+#include "model/identifier.h"
 
 DL_MODEL::~DL_MODEL() {
   Clear();
@@ -27,15 +28,15 @@ DL_MODEL::~DL_MODEL() {
 int32_t DL_MODEL::MakeBoneId() {
   std::unordered_set<int32_t> used;
   for (DL_BONE* b = first_bone; b != nullptr; b = b->NextInPreorder()) used.insert(b->id);
-  while (used.count(next_bone_id) != 0) ++next_bone_id;
-  return next_bone_id++;
+  return IssueId(&next_bone_id, [&used](int32_t id) { return id == 0 || used.count(id) != 0; });
 }
 
 int32_t DL_MODEL::MakeMotionId() {
+  // Motions are referred to by nothing that means "none" with 0: the first
+  // motion of a new model has identifier 0.
   std::unordered_set<int32_t> used;
   for (DL_MOT* m : motions) used.insert(m->id);
-  while (used.count(next_motion_id) != 0) ++next_motion_id;
-  return next_motion_id++;
+  return IssueId(&next_motion_id, [&used](int32_t id) { return used.count(id) != 0; });
 }
 
 void DL_MODEL::NewBoneName(char* name) const {

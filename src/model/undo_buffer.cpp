@@ -2,7 +2,7 @@
 
 #include "controller/log.h"
 #include "model/model.h"
-#include "persist/records.h"
+#include "persist/model_snapshot.h"
 
 void DL_UNDOBUFF::Clear() {
   for (DL_UNDOSTATE* s : states) delete s;

@@ -1,9 +1,13 @@
-// The plug-in's data in the host document: the "model" element tree.
+// The plug-in's data in the host document: the "model" element tree,
+// written by document_writer.cpp and read by document_reader.cpp.
 #pragma once
 
 #include "host/plugin_classes.h"
 
 struct DL_MODEL;
+
+// The "ver" of what is written; older elements are not read.
+const int DOCUMENT_VERSION = 10000;
 
 // Appends one "model" element to the save event's element and asks the
 // host to keep unique identifiers (save_uid).

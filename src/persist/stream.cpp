@@ -8,6 +8,7 @@
 
 #include "controller/log.h"
 #include "host/text.h"
+#include "persist/bounds.h"
 
 bool DL_STREAM::OpenFile(const char* path, STREAM_FILE_MODE mode, size_t buffer_size) {
   Close();
@@ -248,6 +249,22 @@ bool DL_STREAM::WriteText(const char* text) {
 }
 
 bool DL_STREAM::ReadText(char* out, size_t size) {
+  if (kind_ == MEMORY && !writable_) {
+    // The terminator is looked for only in what remains: the text's length
+    // is then never more than the bytes left.
+    size_t left = Remaining();
+    const uint8_t* here = Bytes() + position_;
+    const void* nul = left > 0 ? memchr(here, 0, left) : nullptr;
+    if (nul == nullptr) return false;
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - here);
+    if (size > 0) {
+      size_t kept = length < size ? length : CharBoundary(reinterpret_cast<const char*>(here), size - 1);
+      memcpy(out, here, kept);
+      out[kept] = '\0';
+    }
+    position_ += length + 1;
+    return true;
+  }
   std::vector<char> text;
   for (;;) {
     char c;
@@ -275,19 +292,22 @@ bool DL_STREAM::EndChunk() {
   return Seek(p) && WriteUInt(static_cast<uint32_t>(e - p + 4)) && Seek(e);
 }
 
-bool DL_STREAM::ReadChunkHeader(uint32_t* tag, size_t* end) {
-  if (AtEnd() || Remaining() < 8) return false;
+DL_STREAM::CHUNK_HEADER DL_STREAM::ReadChunkHeader(uint32_t* tag, size_t* end) {
+  if (AtEnd() || Remaining() < 8) return CHUNK_NONE;
   size_t start = Tell();
   uint32_t t, length;
-  if (!ReadUInt(&t) || !ReadUInt(&length)) return false;
-  if (length < 8) return false;
+  if (!ReadUInt(&t) || !ReadUInt(&length)) return CHUNK_NONE;
+  if (length < 8) return CHUNK_NONE;
+  // Compared with what remains before it is added to the position: with a
+  // 32-bit size_t the sum of a length near 2^32 wraps to an earlier place.
+  if (!ChunkEnd(start, Size(), length, end)) return CHUNK_TOO_LONG;
   *tag = t;
-  *end = start + length;
-  return true;
+  return CHUNK_FOUND;
 }
 
 bool DL_STREAM::SkipToChunkEnd(size_t end) {
   size_t size = Size();
+  if (Tell() > end) return false;
   if (end < size) return Seek(end);
   if (size == 0) return false;
   // Past the data: read the last byte so that the end is reached.

@@ -99,17 +99,23 @@ struct DL_STREAM {
   // The text and its terminator.
   bool WriteText(const char* text);
   // Reads up to and including the terminator into out[size]; a longer text
-  // is cut at a character boundary. Fails when no terminator follows.
+  // is cut at a character boundary. Fails when no terminator follows, and
+  // then reads nothing.
   bool ReadText(char* out, size_t size);
 
   // Chunks: tag, length of the whole chunk including its 8 header bytes,
   // payload.
   bool BeginChunk(uint32_t tag);
   bool EndChunk();
-  // Fails at the end of the data, with fewer than 8 bytes left, or for a
-  // length below 8 (what follows is then no chunk); gives the chunk's end.
-  bool ReadChunkHeader(uint32_t* tag, size_t* end);
-  // Moves to the chunk's end; false when no more data follows.
+  // CHUNK_NONE at the end of the data, with fewer than 8 bytes left, or for
+  // a length below 8 (what follows is then no chunk); CHUNK_TOO_LONG for a
+  // length beyond the bytes that remain (the data is cut short or damaged);
+  // otherwise CHUNK_FOUND with the chunk's end, which is never before its
+  // start.
+  enum CHUNK_HEADER { CHUNK_FOUND, CHUNK_NONE, CHUNK_TOO_LONG };
+  CHUNK_HEADER ReadChunkHeader(uint32_t* tag, size_t* end);
+  // Moves to the chunk's end; false when no more data follows, and when the
+  // position is already past that end (skipping never moves backwards).
   bool SkipToChunkEnd(size_t end);
   bool AtOrAfter(size_t position) const { return Tell() >= position; }
 

@@ -80,6 +80,7 @@ struct MEMORY_CLIPBOARD {
   std::map<std::string, uint32_t> formats;
   uint32_t format = 0;
   std::vector<uint8_t> bytes;
+  bool refuse_puts = false;
 };
 
 MEMORY_CLIPBOARD& Board() {
@@ -100,6 +101,7 @@ uint32_t ClipboardRegisterFormat(const char* name) {
 
 bool ClipboardPut(void*, uint32_t format, const void* bytes, size_t size) {
   MEMORY_CLIPBOARD& b = Board();
+  if (b.refuse_puts) return false;
   // A system block comes back rounded up and zero filled.
   b.bytes.assign((size / 16 + 1) * 16, 0);
   if (size > 0) memcpy(b.bytes.data(), bytes, size);
@@ -118,6 +120,8 @@ uint8_t* ClipboardGet(void*, uint32_t format, size_t* size) {
 }
 
 void ClipboardShutdown() {}
+
+void ClipboardRefusePuts(bool refuse) { Board().refuse_puts = refuse; }
 
 #endif
 

@@ -17,3 +17,9 @@ uint8_t* ClipboardGet(void* owner, uint32_t format, size_t* size);
 void ClipboardFree(uint8_t* bytes);
 // Destroys the hidden owner window (at shutdown).
 void ClipboardShutdown();
+
+#ifndef _WIN32
+// The in-memory clipboard only: while refuse is set every put fails, as the
+// system's does while another program holds the clipboard open.
+void ClipboardRefusePuts(bool refuse);
+#endif

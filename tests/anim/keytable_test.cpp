@@ -8,6 +8,8 @@
 #include "anim/channel.h"
 #include "anim/key_commands.h"
 #include "anim/motion.h"
+#include "mesh/morph.h"
+#include "mesh/obj.h"
 #include "model/bone.h"
 #include "model/model.h"
 
@@ -107,16 +109,17 @@ TEST(KeyTable, RebuildListsOnlyUsedChannelsAndKeepsTheCursorFrame) {
 TEST(KeyTable, SelectionForms) {
   TABLE t;
   DL_CHANNEL* a = t.Add();
-  for (float f : {5.0f, 10.7f, 15.0f, 20.0f, 20.9f, 25.0f}) a->SetKey(f, DL_VALUE::Float(f));
-  // 20.9 replaces the value of the key at 20: entries 5, 10.7, 15, 20, 25.
+  for (float f : {5.0f, 10.7f, 15.0f, 20.5f, 20.9f, 25.0f}) a->SetKey(f, DL_VALUE::Float(f));
+  // 20.9 replaces the value of the key at 20.5: entries 5, 10.7, 15, 20.5, 25.
   struct RANGE_CASE {
     float a, b;
     std::vector<int> selected;
   };
   const RANGE_CASE cases[] = {
-      {20, 10.7f, {1, 2, 3}},   // from 10.7 up to 20
-      {10.7f, 20, {1, 2, 3}},
-      {20.9f, 10, {1, 2, 3}},   // upper end truncated to 20
+      {20.5f, 10.7f, {1, 2}},    // from 10.7 up to 20: 20.5 lies above
+      {10.7f, 20.5f, {1, 2, 3}}, // ascending: both ends as they are
+      {20.9f, 10, {1, 2}},       // upper end truncated to 20, below the entry at 20.5
+      {21, 10, {1, 2, 3}},
       {21, 24, {}},
       {-5, 5, {0}},
   };
@@ -154,6 +157,10 @@ TEST(KeyTable, DraggingPastUnselectedEntriesThenFinishing) {
   rot.SetKey(10, DL_VALUE::Quat(QUAT(1, 0, 0, 0)));
   rot.SetKey(20, DL_VALUE::Quat(QUAT(0, 1, 0, 0)));
   trs.SetKey(30, DL_VALUE::Vec3(VEC3(3, 0, 0)));
+  // A morph target's weights are merged like every other channel.
+  DL_CHANNEL& weight = model.NewObject(1)->NewMorph()->tracks.current->weight;
+  weight.SetKey(10, DL_VALUE::Float(0.25f));
+  weight.SetKey(20, DL_VALUE::Float(0.75f));
   DL_KEYTABLE& table = m->key_table;
   table.SelectEntry(table.Entry(0), true);  // frame 10
   table.current_key_frame = table.Entry(0);
@@ -166,6 +173,9 @@ TEST(KeyTable, DraggingPastUnselectedEntriesThenFinishing) {
   EXPECT_EQ(EntryFrames(table), (std::vector<float>{20, 30}));
   ASSERT_EQ(rot.KeyCount(), 1);  // one key per integer frame: the earlier in the channel
   EXPECT_EQ(rot.keys[0]->value, DL_VALUE::Quat(QUAT(0, 1, 0, 0)));
+  ASSERT_EQ(weight.KeyCount(), 1);
+  EXPECT_EQ(weight.keys[0]->frame, 20.0f);
+  EXPECT_EQ(weight.keys[0]->value, DL_VALUE::Float(0.75f));
   EXPECT_EQ(table.current_key_frame, table.Entry(0));  // re-pointed to frame 20
   EXPECT_TRUE(TableIsConsistent(table));
   // Range selection sees a sorted table again.

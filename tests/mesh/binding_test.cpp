@@ -1,8 +1,42 @@
+#include <math.h>
+
 #include "mesh_fixture.h"
 
 namespace {
 
-TEST_F(MeshTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
+class BindingTest : public MeshFixture {
+ protected:
+  // Faces of more points than a quad: a pentagon (vertices 0-4),
+  // counter-clockwise seen from +z like the grid's quads, and a 12-gon
+  // (5-16) whose fan from its first point turns clockwise for eight
+  // triangles and counter-clockwise for the ninth and tenth.
+  RH_OBJECT* AddPolygons(const char* name) {
+    RH_OBJECT* o = doc()->AddObject(name);
+    for (int i = 0; i < 5; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / 5;
+      o->AddVertex(MQPoint{3 + cosf(a), sinf(a), 0});
+    }
+    o->AddVertex(MQPoint{0, 0, 0});
+    const float degrees[11] = {170, 150, 130, 110, 90, 70, 50, 30, 10, 100, 170};
+    const float radius[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3};
+    for (int i = 0; i < 11; ++i) {
+      float a = degrees[i] * 0.017453292f;
+      o->AddVertex(MQPoint{radius[i] * cosf(a), radius[i] * sinf(a), 0});
+    }
+    std::vector<int> pentagon = {0, 1, 2, 3, 4}, twelve;
+    for (int i = 5; i < 17; ++i) twelve.push_back(i);
+    o->AddFace(pentagon, 0);
+    o->AddFace(twelve, 0);
+    for (RH_FACE& f : o->faces)
+      for (size_t c = 0; c < f.points.size(); ++c) {
+        f.uv[c] = MQCoordinate{0.05f * static_cast<float>(c), 1 - 0.05f * static_cast<float>(c)};
+        f.colours[c] = 0xFF000000u | static_cast<uint32_t>(c + 1);
+      }
+    return o;
+  }
+};
+
+TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   RH_OBJECT* host = AddGrid("grid", 3);
   model->NewNamedMotion();
   model->Synchronize();
@@ -48,7 +82,7 @@ TEST_F(MeshTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   EXPECT_TRUE(fresh->corners.empty());
 }
 
-TEST_F(MeshTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
+TEST_F(BindingTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
   RH_OBJECT* a = AddGrid("a", 2);
   AddGrid("b", 2);
   DL_MOT* mot = model->NewNamedMotion();
@@ -67,7 +101,7 @@ TEST_F(MeshTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
   EXPECT_EQ(Record(c)->tracks.tracks.size(), 1u);
 }
 
-TEST_F(MeshTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
+TEST_F(BindingTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   RH_OBJECT* host = AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -81,7 +115,7 @@ TEST_F(MeshTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   EXPECT_EQ(obj->vertices[1]->target_pos[t->index], VEC3(9, 0, 0));
 }
 
-TEST_F(MeshTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
+TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
   RH_OBJECT* host = AddGrid("grid", 3, 0);
   host->smooth_angle = 30;
   host->faces[2].uv = {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.8f}};
@@ -113,9 +147,30 @@ TEST_F(MeshTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
   EXPECT_TRUE(doc()->draw_objects.empty());
   EXPECT_TRUE(doc()->draw_materials.empty());
   EXPECT_EQ(host->visible, 0xFFFFFFFFu);  // restored
+
+  // Faces of five and twelve points are copied whole, every corner's
+  // coordinates and colour with them.
+  RH_OBJECT* polygons = AddPolygons("polygons");
+  model->Synchronize();
+  model->CreateAllDisplays();
+  DL_OBJ* record = Record(polygons);
+  ASSERT_NE(record->display, nullptr);
+  RH_OBJECT* polygon_copy = static_cast<RH_OBJECT*>(record->display);
+  ASSERT_EQ(polygon_copy->faces.size(), 2u);
+  model->WriteAllFaceColours();
+  for (size_t f = 0; f < 2; ++f) {
+    EXPECT_EQ(polygon_copy->faces[f].points, polygons->faces[f].points) << f;
+    ASSERT_EQ(polygon_copy->faces[f].uv.size(), polygons->faces[f].uv.size()) << f;
+    for (size_t c = 0; c < polygons->faces[f].uv.size(); ++c) {
+      EXPECT_EQ(polygon_copy->faces[f].uv[c].u, polygons->faces[f].uv[c].u) << f << " " << c;
+      EXPECT_EQ(polygon_copy->faces[f].uv[c].v, polygons->faces[f].uv[c].v) << f << " " << c;
+    }
+    EXPECT_EQ(polygon_copy->faces[f].colours, polygons->faces[f].colours) << f;
+  }
+  EXPECT_EQ(record->vertices[16]->corners, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
 }
 
-TEST_F(MeshTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
+TEST_F(BindingTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
   AddGrid("grid", 3);
   model->Synchronize();
   model->SetFlag(MODEL_COMMAND_SET | MODEL_SELECTED_FACES, true);
@@ -131,7 +186,7 @@ TEST_F(MeshTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
   EXPECT_EQ(doc()->draw_objects.size(), 1u);  // the old copy went
 }
 
-TEST_F(MeshTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
+TEST_F(BindingTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
   AddGrid("grid", 2);
   doc()->AddMaterial("m");
   model->Synchronize();
@@ -156,7 +211,7 @@ TEST_F(MeshTest, VertexColourMaterialIsMadeOnceAndAnewAfterSwitchingOff) {
   EXPECT_EQ(model->vcol_material_index, 2);
 }
 
-TEST_F(MeshTest, FaceColoursShowWeightsOrTheSourceColours) {
+TEST_F(BindingTest, FaceColoursShowWeightsOrTheSourceColours) {
   RH_OBJECT* host = AddGrid("grid", 2, 0);
   host->faces[0].colours = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
   doc()->AddMaterial("m");
@@ -177,7 +232,7 @@ TEST_F(MeshTest, FaceColoursShowWeightsOrTheSourceColours) {
   EXPECT_EQ(copy->faces[0].colours[0], 0xFF000000u);
 }
 
-TEST_F(MeshTest, PositionsWrittenArePosedOrTheEditedShape) {
+TEST_F(BindingTest, PositionsWrittenArePosedOrTheEditedShape) {
   AddGrid("grid", 2);
   model->Synchronize();
   model->CreateAllDisplays();
@@ -195,7 +250,7 @@ TEST_F(MeshTest, PositionsWrittenArePosedOrTheEditedShape) {
   EXPECT_EQ(copy->vertices[1].pos.z, 3.0f);
 }
 
-TEST_F(MeshTest, RecordsDestroyedTakeTheirDisplayCopies) {
+TEST_F(BindingTest, RecordsDestroyedTakeTheirDisplayCopies) {
   AddGrid("a", 2);
   AddGrid("b", 2);
   model->Synchronize();
@@ -208,7 +263,7 @@ TEST_F(MeshTest, RecordsDestroyedTakeTheirDisplayCopies) {
   EXPECT_TRUE(doc()->draw_objects.empty());
 }
 
-TEST_F(MeshTest, PickingRespectsFacing) {
+TEST_F(BindingTest, PickingRespectsFacing) {
   AddGrid("grid", 2);
   model->Synchronize();
   model->CreateAllDisplays();
@@ -231,8 +286,56 @@ TEST_F(MeshTest, PickingRespectsFacing) {
   PICK_LIST back;
   s = obj->vertices[0]->screen_pos;
   EXPECT_EQ(obj->PickVertices(s.x, s.y, 1.0f, &back), !front);
+  // The 12-gon faces either view: from one side through its first eight
+  // triangles, from the other only through the ninth and tenth. The
+  // pentagon faces one view, as a quad does.
+  AddPolygons("polygons");
+  model->Synchronize();
+  model->CreateAllDisplays();
+  DL_OBJ* polygons = model->objects[1];
+  for (bool turned : {true, false}) {
+    if (!turned) doc()->scene.LookAt(MQPoint{0.5f, 0.5f, 10}, MQPoint{0.5f, 0.5f, 0}, 45, 0.1f, 1000);
+    polygons->UpdateScreen(scene, true);
+    bool pentagon = turned ? !front : front;
+    EXPECT_EQ(polygons->face_facing, (std::vector<uint8_t>{pentagon, 1})) << turned;
+    VEC3 corner = polygons->vertices[16]->screen_pos;  // a corner of the 12-gon only
+    PICK_LIST picked;
+    EXPECT_TRUE(polygons->PickVertices(corner.x, corner.y, 1.0f, &picked)) << turned;
+  }
   obj->SetFlag(OBJ_EDITABLE, false);
   EXPECT_FALSE(obj->PickVertices(s.x, s.y, 1.0e9f, &back));
+}
+
+TEST_F(BindingTest, FreezeWritesThePoseIntoTheHostAndStartsAfresh) {
+  RH_OBJECT* host = AddGrid("g", 2);
+  RH_OBJECT* other = AddGrid("h", 2);
+  model->NewNamedMotion();
+  model->Synchronize();
+  DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
+  for (DL_OBJ* obj : model->objects)
+    for (int i = 0; i < obj->VertexCount(); ++i) obj->SetVertexWeightForBone(i, bone, 1);
+  bone->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(0, 0, 4)));
+  model->SetFlag(MODEL_ACTIVE | MODEL_MOTION, true);
+  model->SwitchDisplay(true);
+  Record(host)->saved_source_visibility = 0x3;
+  Record(other)->saved_source_visibility = 0x5;
+  model->FullPoseUpdate();
+  host->DeleteVertex(3);  // the host lost a vertex since: only existing ones are written
+  // ... and the user reordered its objects: visibility goes back by identity.
+  std::swap(doc()->objects[0], doc()->objects[1]);
+  ASSERT_TRUE(model->Freeze());
+  for (const RH_OBJECT* o : {host, other})
+    for (const RH_VERTEX& v : o->vertices) EXPECT_EQ(v.pos.z, 4.0f) << o->name;
+  EXPECT_EQ(model->bone_count, 0);
+  ASSERT_EQ(model->motions.size(), 1u);
+  EXPECT_EQ(model->current_motion, model->motions[0]);
+  ASSERT_EQ(model->objects.size(), 2u);
+  EXPECT_EQ(model->objects[0]->source, other);  // the records follow the host's new order
+  EXPECT_EQ(Record(host)->saved_source_visibility, 0x3);
+  EXPECT_EQ(Record(other)->saved_source_visibility, 0x5);
+  EXPECT_NE(Record(host)->display, nullptr);
+  EXPECT_EQ(doc()->draw_objects.size(), 2u);  // the old copies went with their records
+  EXPECT_EQ(model->current_object, Record(doc()->objects[doc()->current_object]));
 }
 
 }  // namespace

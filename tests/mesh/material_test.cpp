@@ -2,7 +2,9 @@
 
 namespace {
 
-TEST_F(MeshTest, MaterialRecordsFollowTheirIdentities) {
+class MaterialTest : public MeshFixture {};
+
+TEST_F(MaterialTest, MaterialRecordsFollowTheirIdentities) {
   RH_MATERIAL* a = doc()->AddMaterial("a");
   RH_MATERIAL* b = doc()->AddMaterial("b");
   DL_MOT* mot = model->NewNamedMotion();

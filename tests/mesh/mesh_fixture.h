@@ -17,7 +17,7 @@
 #include "model/model.h"
 #include "refhost/refhost.h"
 
-class MeshTest : public ::testing::Test {
+class MeshFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(BindHostFunctions(RefHostLookup, nullptr));

@@ -3,10 +3,10 @@
 
 namespace {
 
-class MorphTest : public MeshTest {
+class MorphTest : public MeshFixture {
  protected:
   void SetUp() override {
-    MeshTest::SetUp();
+    MeshFixture::SetUp();
     RH_OBJECT* host = doc()->AddObject("m");
     host->AddVertex(MQPoint{0, 0, 0});
     host->AddVertex(MQPoint{1, 0, 0});

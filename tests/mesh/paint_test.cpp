@@ -4,10 +4,10 @@
 
 namespace {
 
-class PaintTest : public MeshTest {
+class PaintTest : public MeshFixture {
  protected:
   void SetUp() override {
-    MeshTest::SetUp();
+    MeshFixture::SetUp();
     AddGrid("grid", 3);
     model->Synchronize();
     model->CreateAllDisplays();

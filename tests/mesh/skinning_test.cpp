@@ -5,10 +5,10 @@
 
 namespace {
 
-class SkinTest : public MeshTest {
+class SkinTest : public MeshFixture {
  protected:
   void SetUp() override {
-    MeshTest::SetUp();
+    MeshFixture::SetUp();
     doc()->AddObject("v")->AddVertex(MQPoint{1, 2, 3});
     model->Synchronize();
     obj = model->objects[0];
@@ -100,7 +100,9 @@ uint32_t Bits(float f) {
   return u;
 }
 
-TEST_F(MeshTest, FastDeformationGivesTheReferenceLoopsBits) {
+class SkinningTest : public MeshFixture {};
+
+TEST_F(SkinningTest, FastDeformationGivesTheReferenceLoopsBits) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> coord(-5, 5), weight(0, 1);
   RH_OBJECT* host = doc()->AddObject("cloud");
@@ -133,31 +135,6 @@ TEST_F(MeshTest, FastDeformationGivesTheReferenceLoopsBits) {
     ASSERT_EQ(Bits(fast[i].y), Bits(r.y)) << i;
     ASSERT_EQ(Bits(fast[i].z), Bits(r.z)) << i;
   }
-}
-
-TEST_F(MeshTest, FreezeWritesThePoseIntoTheHostAndStartsAfresh) {
-  RH_OBJECT* host = AddGrid("g", 2);
-  model->NewNamedMotion();
-  model->Synchronize();
-  DL_OBJ* obj = model->objects[0];
-  DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
-  for (int i = 0; i < obj->VertexCount(); ++i) obj->SetVertexWeightForBone(i, bone, 1);
-  bone->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(0, 0, 4)));
-  model->SetFlag(MODEL_ACTIVE | MODEL_MOTION, true);
-  model->SwitchDisplay(true);
-  obj->saved_source_visibility = 0x3;
-  model->FullPoseUpdate();
-  host->DeleteVertex(3);  // the host lost a vertex since: only existing ones are written
-  ASSERT_TRUE(model->Freeze());
-  for (const RH_VERTEX& v : host->vertices) EXPECT_EQ(v.pos.z, 4.0f);
-  EXPECT_EQ(model->bone_count, 0);
-  ASSERT_EQ(model->motions.size(), 1u);
-  EXPECT_EQ(model->current_motion, model->motions[0]);
-  ASSERT_EQ(model->objects.size(), 1u);
-  EXPECT_EQ(model->objects[0]->saved_source_visibility, 0x3);
-  EXPECT_NE(model->objects[0]->display, nullptr);
-  EXPECT_EQ(doc()->draw_objects.size(), 1u);  // the old copy went with its record
-  EXPECT_EQ(model->current_object, model->objects[0]);
 }
 
 }  // namespace

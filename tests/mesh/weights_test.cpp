@@ -2,6 +2,8 @@
 
 namespace {
 
+class WeightsTest : public MeshFixture {};
+
 TEST(WeightList, SetRemoveNormaliseAndColour) {
   DL_OBJWEIT red, green, hidden;
   red.col = RGBA8(255, 0, 0);
@@ -55,7 +57,7 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   EXPECT_EQ(copy.colour, 0u);
 }
 
-TEST_F(MeshTest, GroupIdentifiersAndColoursCycle) {
+TEST_F(WeightsTest, GroupIdentifiersAndColoursCycle) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -79,7 +81,7 @@ TEST_F(MeshTest, GroupIdentifiersAndColoursCycle) {
   EXPECT_STREQ(name, "腕");
 }
 
-TEST_F(MeshTest, DeletingAGroupRemovesItsEntriesEverywhere) {
+TEST_F(WeightsTest, DeletingAGroupRemovesItsEntriesEverywhere) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -99,7 +101,7 @@ TEST_F(MeshTest, DeletingAGroupRemovesItsEntriesEverywhere) {
   EXPECT_EQ(obj->current_weight_group, b);
 }
 
-TEST_F(MeshTest, ObjectWeightCommands) {
+TEST_F(WeightsTest, ObjectWeightCommands) {
   AddGrid("g", 2);
   model->Synchronize();
   DL_OBJ* obj = model->objects[0];
@@ -129,7 +131,7 @@ TEST_F(MeshTest, ObjectWeightCommands) {
   EXPECT_EQ(g->bone.Get(), nullptr);
 }
 
-TEST_F(MeshTest, AutomaticWeights) {
+TEST_F(WeightsTest, AutomaticWeights) {
   RH_OBJECT* host = doc()->AddObject("pts");
   const MQPoint points[] = {
       {0, 0.5f, 0},   // along the root, far from its ends
@@ -151,7 +153,10 @@ TEST_F(MeshTest, AutomaticWeights) {
   EXPECT_EQ(obj->GetVertexWeightForBone(1, root), 0.5f);
   EXPECT_EQ(obj->GetVertexWeightForBone(1, child), 0.5f);
   EXPECT_EQ(obj->GetVertexWeightForBone(2, child), 1.0f);
-  EXPECT_GT(obj->GetVertexWeightForBone(4, end), 0.0f);
+  // On a bone of no length: distance 0 to it, 3 to its parent, so all of
+  // the weight (a distance of NaN would have shared it half and half).
+  EXPECT_EQ(obj->GetVertexWeightForBone(4, end), 1.0f);
+  EXPECT_EQ(obj->vertices[4]->weights.Count(), 1);
   for (DL_OBJVERT* v : obj->vertices)
     for (const DL_VWEIT& e : v->weights.entries) EXPECT_FALSE(isnan(e.per));
   // A vertex at a bone's pivot shares with the parent by distance.

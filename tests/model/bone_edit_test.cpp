@@ -203,14 +203,18 @@ TEST(BoneEdit, AlignInAReferenceBoneFrame) {
   AlignSelected(&m, s);
   EXPECT_NEAR(b->pivot.x, 0.0f, 1e-6f);
 
-  // A reference bone of no length has no frame: its pivot stands in.
+  // A reference bone of no length has no frame: its pivot with the world
+  // axes stands in, and only the aligned coordinate changes.
+  r->pivot = VEC3(7, -1, 5);
   r->target = r->pivot;
   r->roll = r->pivot;
+  b->pivot = VEC3(1, 2, 3);
+  b->target = VEC3(4, 5, 9);
   s.reference = r;
   s.axis = 1;
   ASSERT_TRUE(AlignSelected(&m, s));
-  EXPECT_EQ(b->pivot.y, 0.0f);
-  EXPECT_FALSE(isnan(b->target.x));
+  EXPECT_EQ(b->pivot, VEC3(1, -1, 3));
+  EXPECT_EQ(b->target, VEC3(4, -1, 9));
 }
 
 TEST(BoneEdit, MovingAConnectedBoneDragsItsParentsTarget) {

@@ -62,3 +62,14 @@ inline DL_BONE* AddBone(DL_MODEL& m, DL_BONE* parent, const char* name) {
   b->SetName(name);
   return b;
 }
+
+// A bone with the given identifier and name, its points at x = id.
+inline DL_BONE* NamedBone(DL_MODEL& m, DL_BONE* parent, const char* name, int32_t id) {
+  DL_BONE* b = m.NewBoneAsLastChild(parent);
+  b->id = id;
+  b->SetName(name);
+  b->pivot = VEC3(static_cast<float>(id), 0, 0);
+  b->target = VEC3(static_cast<float>(id), 1, 0);
+  b->SetDefaultRoll();
+  return b;
+}

@@ -103,21 +103,50 @@ TEST(Stream, ChunksCarryTheirWholeLength) {
   r.OpenView(s.Data(), s.DataLength());
   uint32_t tag;
   size_t end;
-  ASSERT_TRUE(r.ReadChunkHeader(&tag, &end));
+  ASSERT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_FOUND);
   EXPECT_EQ(tag, 7u);
   EXPECT_EQ(end, 8u);
   EXPECT_TRUE(r.SkipToChunkEnd(end));
-  ASSERT_TRUE(r.ReadChunkHeader(&tag, &end));
+  ASSERT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_FOUND);
   EXPECT_EQ(end, 29u);
+  // Inside the outer chunk: the inner one, then back out.
+  int32_t five;
+  ASSERT_TRUE(r.ReadInt(&five));
+  size_t inner_end;
+  ASSERT_EQ(r.ReadChunkHeader(&tag, &inner_end), DL_STREAM::CHUNK_FOUND);
+  EXPECT_EQ(inner_end, 29u);
   EXPECT_FALSE(r.SkipToChunkEnd(end));  // nothing follows
   EXPECT_TRUE(r.AtEnd());
-  EXPECT_FALSE(r.ReadChunkHeader(&tag, &end));
+  EXPECT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_NONE);
   // Short tails and lengths below 8 are no chunks.
   const uint8_t bad[] = {1, 0, 0, 0, 4, 0, 0, 0, 0, 0};
   r.OpenView(bad, sizeof bad);
-  EXPECT_FALSE(r.ReadChunkHeader(&tag, &end));
+  EXPECT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_NONE);
   r.OpenView(bad, 7);
-  EXPECT_FALSE(r.ReadChunkHeader(&tag, &end));
+  EXPECT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_NONE);
+}
+
+TEST(Stream, ChunksLongerThanTheDataAreRefusedAndSkipsNeverGoBack) {
+  // A whole chunk, then one whose length claims nearly 4 GB: with a 32-bit
+  // size_t its end would wrap to before its start.
+  const uint8_t bytes[] = {1, 0, 0, 0, 12, 0, 0, 0, 9, 9, 9, 9, 2, 0, 0, 0, 0xF8, 0xFF, 0xFF, 0xFF};
+  DL_STREAM r;
+  r.OpenView(bytes, sizeof bytes);
+  uint32_t tag;
+  size_t end;
+  ASSERT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_FOUND);
+  EXPECT_EQ(end, 12u);
+  // A record that read past its chunk's end: the skip stays where it is.
+  int32_t x;
+  ASSERT_TRUE(r.ReadInt(&x) && r.ReadInt(&x));
+  EXPECT_FALSE(r.SkipToChunkEnd(end));
+  EXPECT_EQ(r.Tell(), 16u);
+  r.Seek(12);
+  EXPECT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_TOO_LONG);
+  // One byte more than the data holds is refused as well.
+  const uint8_t one_over[] = {3, 0, 0, 0, 9, 0, 0, 0};
+  r.OpenView(one_over, sizeof one_over);
+  EXPECT_EQ(r.ReadChunkHeader(&tag, &end), DL_STREAM::CHUNK_TOO_LONG);
 }
 
 TEST(Stream, FileModes) {

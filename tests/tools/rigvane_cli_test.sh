@@ -50,6 +50,16 @@ out=$("$tool" bvh "$dir/still.bvh") || fail "a file without motion"
 echo "$out" | grep -q '"motion": null' || fail "motion null: $out"
 "$tool" bvh "$dir/still.bvh" --frame 0 >/dev/null 2>&1; [ $? -eq 2 ] || fail "--frame without a motion is not status 2"
 
+# Values beyond float are refused, though a double holds them.
+printf 'HIERARCHY\nROOT a\n{\nOFFSET 1e300 0 0\n}\n' >"$dir/huge.bvh"
+"$tool" bvh "$dir/huge.bvh" >/dev/null 2>&1; [ $? -eq 1 ] || fail "an offset beyond float is not refused"
+# Offsets within float whose scaled sum is not: the output is still JSON,
+# with null where no finite number can stand.
+printf 'HIERARCHY\nROOT a\n{\nOFFSET 3e38 0 0\nJOINT b\n{\nOFFSET 3e38 0 0\n}\n}\n' >"$dir/far.bvh"
+out=$("$tool" bvh "$dir/far.bvh") || fail "far offsets"
+echo "$out" | grep -Eqi '(inf|nan)' && fail "a non-finite number was printed: $out"
+echo "$out" | grep -q '"pivot": \[null, 0, 0\]' || fail "far pivot: $out"
+
 printf 'hello\n' >"$dir/bad.bvh"
 out=$("$tool" bvh "$dir/bad.bvh" 2>"$dir/err"); status=$?
 [ $status -eq 1 ] || fail "a refused file gives status $status"

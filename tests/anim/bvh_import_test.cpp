@@ -1,3 +1,5 @@
+#include "anim/bvh_import.h"
+
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -6,192 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "../math/math_test_util.h"
 #include "../model/tree_check.h"
-#include "anim/bvh_import.h"
-#include "anim/bvh_reader.h"
 #include "anim/motion.h"
+#include "bvh_samples.h"
 
 namespace {
 
-struct READ {
-  bool ok;
-  std::vector<std::string> messages;
-  BVH_DOC doc;
-};
-
-void Collect(void* user, const char* text) { static_cast<std::vector<std::string>*>(user)->push_back(text); }
-
-void Read(const std::string& text, READ* r) {
-  UMESS sink;
-  sink.Bind(&r->messages, Collect);
-  r->ok = ReadBvhBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "t.bvh", &r->doc, sink);
-}
-
-const char* const kTwoJoints =
-    "HIERARCHY\n"
-    "ROOT hip\n"
-    "{\n"
-    "  OFFSET 0 90 0\n"
-    "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-    "  JOINT knee\n"
-    "  {\n"
-    "    OFFSET 0 10 0\n"
-    "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
-    "    End Site\n"
-    "    {\n"
-    "      OFFSET 0 1.5e+01 0\n"
-    "    }\n"
-    "  }\n"
-    "}\n"
-    "MOTION\n"
-    "Frames: 2\n"
-    "Frame Time: 0.0333333\n"
-    "1 2 3 10 20 30 1.87007e-05 0 0\n"
-    "4 5 6 0 0 90 0 -45 0\n";
-
-TEST(BvhReader, ReadsHierarchyAndMotion) {
-  READ r;
-  Read(kTwoJoints, &r);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.doc.node_count, 2);
-  EXPECT_EQ(r.doc.frame_count, 2);
-  EXPECT_EQ(r.doc.frame_time, 0.0333333f);
-  BVH_NODE* hip = r.doc.root;
-  ASSERT_NE(hip, nullptr);
-  EXPECT_STREQ(hip->name, "hip");
-  EXPECT_EQ(hip->channels, (std::vector<uint8_t>{BVH_XPOS, BVH_YPOS, BVH_ZPOS, BVH_ZROT, BVH_XROT, BVH_YROT}));
-  BVH_NODE* knee = hip->first_child;
-  ASSERT_NE(knee, nullptr);
-  EXPECT_EQ(knee->offset, VEC3(0, 10, 0));
-  EXPECT_TRUE(knee->has_end_site);
-  EXPECT_TRUE(knee->end_offset_set);
-  EXPECT_EQ(knee->end_offset, VEC3(0, 15, 0));  // exponent form
-  ASSERT_EQ(hip->frames.size(), 2u);
-  EXPECT_EQ(hip->frames[0].v[0], 1.0f);
-  EXPECT_EQ(hip->frames[0].v[5], 10.0f);  // Z rotation declared first
-  EXPECT_EQ(hip->frames[0].v[3], 20.0f);
-  ASSERT_EQ(knee->frames.size(), 2u);
-  EXPECT_EQ(knee->frames[0].v[5], 1.87007e-05f);
-  EXPECT_EQ(knee->frames[1].v[3], -45.0f);
-  ASSERT_FALSE(r.messages.empty());
-  EXPECT_EQ(r.messages.back(), "bone(2),frame(2),frame_time(0.033333):t.bvh\n");
-}
-
-struct LEX_CASE {
-  const char* what;
-  std::string text;
-  bool ok;
-  int nodes;
-};
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  size_t at = s.find(from);
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
-
-TEST(BvhReader, LexicalRules) {
-  const std::string base = kTwoJoints;
-  const LEX_CASE cases[] = {
-      {"keyword in lower case", Replace(base, "HIERARCHY", "hierarchy"), true, 2},
-      {"brace glued to the name", Replace(base, "ROOT hip\n{", "ROOT hip{"), true, 2},
-      {"a name with a space", Replace(base, "ROOT hip", "ROOT my hip"), false, 1},
-      {"EndSite as one word", Replace(base, "End Site", "EndSite"), false, 2},
-      {"byte order mark", "\xEF\xBB\xBF" + base, false, 0},
-      {"empty first line", "\n" + base, false, 0},
-      {"second ROOT", base + "ROOT other\n{\n}\n", false, 2},
-      {"MOTION before ROOT", "HIERARCHY\nMOTION\nFrames: 0\nFrame Time: 1\n", false, 0},
-      {"frame time 0 with frames", Replace(base, "0.0333333", "0"), false, 2},
-      {"frame time 0 without frames", base.substr(0, base.find("MOTION")) + "MOTION\nFrames: 0\nFrame Time: 0\n", true,
-       2},
-      {"a value beyond float", Replace(base, "1.87007e-05", "1e999"), false, 2},
-      {"a byte that starts no number", Replace(base, "0 -45 0", "0 x 0"), false, 2},
-      {"ends inside the motion data", base.substr(0, base.size() - 10), true, 2},
-      {"unknown top-level token", base + "PLOT\n", false, 2},
-      {"NUL as the last byte", base + std::string(1, '\0'), true, 2},
-      {"NUL before the end", base + std::string(1, '\0') + "x", false, 2},
-      {"end of file inside a joint", base.substr(0, base.find("MOTION") - 3), false, 2},
-  };
-  for (const LEX_CASE& c : cases) {
-    READ r;
-    Read(c.text, &r);
-    EXPECT_EQ(r.ok, c.ok) << c.what;
-    EXPECT_EQ(r.doc.node_count, c.nodes) << c.what;
-  }
-}
-
-TEST(BvhReader, MessagesOfRefusedFiles) {
-  READ empty;
-  Read("\nROOT", &empty);
-  ASSERT_EQ(empty.messages.size(), 2u);
-  EXPECT_EQ(empty.messages[0], "t.bvh はBVHファイルではありません\n");
-  EXPECT_EQ(empty.messages[1], "head「」0\n");
-  READ top;
-  Read("HIERARCHY\nBONES\n", &top);
-  ASSERT_EQ(top.messages.size(), 1u);
-  EXPECT_EQ(top.messages[0], "t.bvh (2):[BONES]対応外のチャンクです\n");
-  READ brace;
-  Read("HIERARCHY\nROOT a\nx", &brace);
-  EXPECT_EQ(brace.messages[0], "t.bvh (3):[x] {がありません\n");
-  READ inside;
-  Read("HIERARCHY\nROOT a\n{\n SCALE\x01 1\n}\n", &inside);
-  EXPECT_EQ(inside.messages[0], "t.bvh(4) : [SCALE0x01]対応外のチャンクです\n");
-}
-
-TEST(BvhReader, UnknownChannelsShiftTheValues) {
-  READ r;
-  Read("HIERARCHY\nROOT a\n{\nOFFSET 0 0 0\nCHANNELS 3 Xscale Xposition Yposition\n}\n"
-       "MOTION\nFrames: 1\nFrame Time: 0.5\n1 2 3\n",
-       &r);
-  // Two channels declared: the values 1 and 2 are read, 3 is left over as a
-  // token at the top level... which refuses the file.
-  EXPECT_FALSE(r.ok);
-  READ ok;
-  Read("HIERARCHY\nROOT a\n{\nCHANNELS 3 Xscale Xposition Yposition\n}\nMOTION\nFrames: 1\nFrame Time: 0.5\n1 2\n", &ok);
-  ASSERT_TRUE(ok.ok);
-  EXPECT_EQ(ok.doc.root->channels.size(), 2u);
-  EXPECT_EQ(ok.doc.root->frames[0].v[0], 1.0f);
-  EXPECT_EQ(ok.doc.root->frames[0].v[1], 2.0f);
-}
-
-TEST(BvhReader, BoundsOnNamesDepthAndWidth) {
-  READ longname;
-  Read("HIERARCHY\nROOT " + std::string(5000, 'n') + "\n{\n}\n", &longname);
-  ASSERT_TRUE(longname.ok);
-  EXPECT_EQ(strlen(longname.doc.root->name), 255u);
-  std::string deep = "HIERARCHY\nROOT r\n{\n";
-  for (int i = 0; i < 300; ++i) deep += "JOINT j\n{\n";
-  for (int i = 0; i < 300; ++i) deep += "}\n";
-  deep += "}\n";
-  READ d;
-  Read(deep, &d);
-  EXPECT_FALSE(d.ok);
-  std::string flat = "HIERARCHY\nROOT r\n{\n";
-  for (int i = 0; i < 20000; ++i) flat += "JOINT j\n{\nCHANNELS 1 Xrotation\n}\n";
-  flat += "}\nMOTION\nFrames: 1\nFrame Time: 1\n";
-  for (int i = 0; i < 20000; ++i) flat += "1 ";
-  READ f;
-  Read(flat, &f);
-  ASSERT_TRUE(f.ok);
-  EXPECT_EQ(f.doc.node_count, 20001);
-  DL_MODEL m;
-  ApplyBvh(&m, f.doc, BVH_SCALE);
-  EXPECT_EQ(m.bone_count, 20001);
-  // A huge frame count with no channels anywhere is no reason to fill memory.
-  READ huge;
-  Read("HIERARCHY\nROOT r\n{\n}\nMOTION\nFrames: 2000000000\nFrame Time: 1\n", &huge);
-  EXPECT_TRUE(huge.ok);
-  // Nor is a huge channel count: the names run out at the brace.
-  READ channels;
-  Read("HIERARCHY\nROOT r\n{\nCHANNELS 2147483647 Xrotation\n}\n", &channels);
-  ASSERT_TRUE(channels.ok);
-  EXPECT_EQ(channels.doc.root->channels.size(), 1u);
-}
-
 TEST(BvhImport, BonesFromJoints) {
-  READ r;
-  Read(kTwoJoints, &r);
+  BVH_READ r;
+  ReadBvhText(kTwoJoints, &r);
   ASSERT_TRUE(r.ok);
   DL_MODEL m;
   DL_MOT* mot = ApplyBvh(&m, r.doc, BVH_SCALE);
@@ -221,11 +46,33 @@ TEST(BvhImport, BonesFromJoints) {
   EXPECT_EQ(t->rot.keys[1]->value.AsQuat(), y.ToQuat());
   EXPECT_EQ(knee->tracks.current->trs.KeyCount(), 0);  // no position channels
   EXPECT_EQ(t->scl.KeyCount(), 0);
+
+  // Cut inside frame 1, after the hip's values and the knee's first: each
+  // joint is keyed on exactly the frames whose values were all read.
+  std::string text = kTwoJoints;
+  BVH_READ cut;
+  ReadBvhText(text.substr(0, text.rfind(" -45 0\n")), &cut);
+  ASSERT_TRUE(cut.ok);
+  DL_MODEL c;
+  DL_MOT* cut_motion = ApplyBvh(&c, cut.doc, BVH_SCALE);
+  ASSERT_NE(cut_motion, nullptr);
+  EXPECT_EQ(cut_motion->end_frame, 2.0f);  // still the declared count
+  auto Frames = [](const DL_CHANNEL& ch) {
+    std::vector<float> f;
+    for (const DL_KEY* k : ch.keys) f.push_back(k->frame);
+    return f;
+  };
+  DL_MOTBONE* cut_hip = c.first_bone->tracks.current;
+  DL_MOTBONE* cut_knee = c.first_bone->first_child->tracks.current;
+  EXPECT_EQ(Frames(cut_hip->trs), (std::vector<float>{0, 1}));
+  EXPECT_EQ(Frames(cut_hip->rot), (std::vector<float>{0, 1}));
+  EXPECT_EQ(cut_hip->trs.keys[1]->value.AsVec3(), VEC3(20, 25, 30));
+  EXPECT_EQ(Frames(cut_knee->rot), (std::vector<float>{0}));
 }
 
 TEST(BvhImport, TargetRulesAndExistingBones) {
-  READ r;
-  Read("HIERARCHY\nROOT lone\n{\n}\n", &r);
+  BVH_READ r;
+  ReadBvhText("HIERARCHY\nROOT lone\n{\n}\n", &r);
   DL_MODEL m;
   DL_BONE* old = m.NewBoneAsLastChild(nullptr);
   old->id = m.MakeBoneId();
@@ -236,13 +83,21 @@ TEST(BvhImport, TargetRulesAndExistingBones) {
   EXPECT_STREQ(lone->name, "lone");  // names may repeat
   EXPECT_NE(lone->id, old->id);
   EXPECT_EQ(lone->target, lone->pivot + VEC3(0, 0, 10));
-  READ leaf;
-  Read("HIERARCHY\nROOT a\n{\nJOINT b\n{\nOFFSET 0 0 2\n}\n}\n", &leaf);
+  BVH_READ leaf;
+  ReadBvhText("HIERARCHY\nROOT a\n{\nJOINT b\n{\nOFFSET 0 0 2\n}\n}\n", &leaf);
   ApplyBvh(&m, leaf.doc, BVH_SCALE);
   DL_BONE* b = m.FindBoneByName("b");
   EXPECT_EQ(b->target - b->pivot, VEC3(0, 0, 1));  // a tenth of the way from its parent, onwards
+  // Children and an End Site: the End Site gives the target, not the children.
+  BVH_READ both;
+  ReadBvhText("HIERARCHY\nROOT e\n{\nOFFSET 1 2 3\nJOINT f\n{\nOFFSET 0 10 0\n}\nEnd Site\n{\nOFFSET 3 0 0\n}\n}\n", &both);
+  ASSERT_TRUE(both.ok);
+  ApplyBvh(&m, both.doc, BVH_SCALE);
+  DL_BONE* e = m.FindBoneByName("e");
+  EXPECT_EQ(e->pivot, VEC3(5, 10, 15));
+  EXPECT_EQ(e->target, VEC3(20, 10, 15));  // pivot + (3, 0, 0) x 5
   EXPECT_TRUE(TreeIsConsistent(m));
-  EXPECT_EQ(TreeShape(m), "lone lone a .b");
+  EXPECT_EQ(TreeShape(m), "lone lone a .b e .f");
 }
 
 // ---- the real captures, against an independent reading ----
@@ -270,6 +125,7 @@ struct REF_JOINT {
 };
 
 struct REF_BVH {
+  int declared_frames = 0;
   std::vector<REF_JOINT> joints;
   std::vector<std::vector<double>> frames;
 };
@@ -321,6 +177,7 @@ bool ReadReference(const std::string& path, REF_BVH* out) {
   }
   i += 2;  // MOTION Frames:
   int frames = atoi(tok[i++].c_str());
+  out->declared_frames = frames;
   i += 3;  // Frame Time: t
   size_t per = 0;
   for (const REF_JOINT& j : out->joints) per += j.channels.size();
@@ -363,6 +220,11 @@ TEST(BvhImport, RealCapturesAgreeWithAnIndependentReader) {
     ASSERT_TRUE(ImportBvhFile(&m, path.c_str(), UMESS())) << file;
     ASSERT_EQ(m.bone_count, 22) << file;
     ASSERT_EQ(ref.joints.size(), 22u);
+    // The motion ends at the declared frame count, and every frame the file
+    // holds was keyed.
+    ASSERT_GT(ref.declared_frames, 0) << file;
+    EXPECT_EQ(m.current_motion->end_frame, static_cast<float>(ref.declared_frames)) << file;
+    EXPECT_EQ(m.first_bone->tracks.current->rot.KeyCount(), static_cast<int>(ref.frames.size())) << file;
     std::vector<DL_BONE*> bones;
     for (DL_BONE* b = m.first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
     // Rest pivots: the scaled sums of the offsets.

@@ -1,15 +1,15 @@
 #include "model/clipboard.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
-
+#include <vector>
 
 #include "../mesh/mesh_fixture.h"
 #include "../model/tree_check.h"
 #include "anim/key_commands.h"
-#include "model/bone_edit.h"
-#include "persist/records.h"
+#include "persist/stream.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -24,82 +24,12 @@ std::string Hex(const std::vector<uint8_t>& b) {
   return s;
 }
 
-DL_BONE* Named(DL_MODEL& m, DL_BONE* parent, const char* name, int32_t id) {
-  DL_BONE* b = m.NewBoneAsLastChild(parent);
-  b->id = id;
-  b->SetName(name);
-  b->pivot = VEC3(static_cast<float>(id), 0, 0);
-  b->target = VEC3(static_cast<float>(id), 1, 0);
-  b->SetDefaultRoll();
-  return b;
-}
-
-// Offsets of the two bytes after each record of bones written with no
-// motions and one-letter names: 62 bytes of fields per record.
-std::vector<int> WalkBytes(const std::vector<uint8_t>& b, size_t start, int records) {
-  std::vector<int> out;
-  for (int i = 0; i < records; ++i) {
-    size_t at = start + 62 * static_cast<size_t>(i + 1) + 2 * static_cast<size_t>(i);
-    out.push_back(b[at]);
-    out.push_back(b[at + 1]);
-  }
-  return out;
-}
-
-TEST(BoneRecords, TheTreeIsWrittenInPreorderWithItsTwoBytes) {
-  DL_MODEL m;
-  DL_BONE* a = Named(m, nullptr, "A", 1);
-  Named(m, a, "B", 2);
-  Named(m, nullptr, "C", 3);
-  DL_STREAM s;
-  s.CreateMemory(64);
-  ASSERT_TRUE(WriteAllBones(s, &m));
-  std::vector<uint8_t> b(s.Data(), s.Data() + s.DataLength());
-  ASSERT_EQ(b.size(), 3u * 64);
-  EXPECT_EQ(WalkBytes(b, 0, 3), (std::vector<int>{1, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(b[8], 'A');
-  EXPECT_EQ(b[64 + 8], 'B');
-  EXPECT_EQ(b[128 + 8], 'C');
-}
-
-struct SELECTED_CASE {
-  const char* what;
-  std::vector<const char*> selected;
-  std::vector<int> bytes;
-  const char* pasted;  // the tree under P after pasting
-};
-
-TEST(BoneRecords, TheSelectedBonesFormTheirOwnTree) {
-  const SELECTED_CASE cases[] = {
-      {"a grandchild under an unselected bone", {"A", "C"}, {1, 0, 0, 0}, "P .A ..C"},
-      {"two top-level branches", {"A", "D"}, {0, 1, 0, 0}, "P .A .D"},
-      {"a child and a later sibling", {"A", "X", "D"}, {1, 1, 0, 0, 0, 0}, "P .A ..X .D"},
-  };
-  for (const SELECTED_CASE& t : cases) {
-    DL_MODEL m;
-    DL_BONE* a = Named(m, nullptr, "A", 1);
-    DL_BONE* x = Named(m, a, "X", 2);
-    Named(m, x, "C", 3);
-    Named(m, nullptr, "D", 4);
-    for (const char* n : t.selected) m.FindBoneByName(n)->SetFlag(BONE_SELECTED, true);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(WriteBoneClipboard(&m, &bytes)) << t.what;
-    EXPECT_EQ(bytes[0], t.selected.size()) << t.what;
-    EXPECT_EQ(WalkBytes(bytes, 4, static_cast<int>(t.selected.size())), t.bytes) << t.what;
-    DL_MODEL target;
-    DL_BONE* p = Named(target, nullptr, "P", 1);
-    ASSERT_TRUE(ReadBoneClipboard(&target, bytes.data(), bytes.size(), p, false)) << t.what;
-    EXPECT_EQ(TreeShape(target), t.pasted) << t.what;
-    EXPECT_TRUE(TreeIsConsistent(target)) << t.what;
-  }
-}
-
-TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
+TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   DL_MODEL m;
   m.NewNamedMotion();
-  DL_BONE* a = Named(m, nullptr, "N", 1);
-  DL_BONE* b = Named(m, a, "B", 2);
-  Named(m, nullptr, "N_copy1", 3);
+  DL_BONE* a = NamedBone(m, nullptr, "N", 1);
+  DL_BONE* b = NamedBone(m, a, "B", 2);
+  NamedBone(m, nullptr, "N_copy1", 3);
   a->SetFlag(BONE_SELECTED, true);
   b->SetFlag(BONE_SELECTED, true);
   a->tracks.current->rot.SetKey(2, DL_VALUE::Quat(QUAT(0.1f, 0.2f, 0.3f, 0.9f).Normalized()));
@@ -108,7 +38,7 @@ TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
   a->pivot = VEC3(1, 2, 3);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
-  DL_BONE* p = Named(m, nullptr, "P", 9);
+  DL_BONE* p = NamedBone(m, nullptr, "P", 9);
   ASSERT_TRUE(ReadBoneClipboard(&m, bytes.data(), bytes.size(), p, true));
   DL_BONE* pasted = p->first_child;
   ASSERT_NE(pasted, nullptr);
@@ -133,11 +63,11 @@ TEST(BoneRecords, PasteMakesIdentifiersAndNamesUnique) {
   EXPECT_EQ(plain->pivot, VEC3(1, 2, 3));
 }
 
-TEST(BoneRecords, LongNamesStayWithinTheirFieldWhenCopied) {
+TEST(BoneClipboard, LongNamesStayWithinTheirFieldWhenCopied) {
   DL_MODEL m;
   std::string name;
   for (int i = 0; i < 127; ++i) name += "\x88\x9F";  // 254 bytes of double-byte text
-  DL_BONE* a = Named(m, nullptr, name.c_str(), 1);
+  DL_BONE* a = NamedBone(m, nullptr, name.c_str(), 1);
   a->SetFlag(BONE_SELECTED, true);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
@@ -149,10 +79,10 @@ TEST(BoneRecords, LongNamesStayWithinTheirFieldWhenCopied) {
   EXPECT_EQ((len - 6) % 2, 0u);  // the base was cut between characters
 }
 
-TEST(BoneRecords, DataFromAnotherDocumentAndDamagedData) {
+TEST(BoneClipboard, DataFromAnotherDocumentAndDamagedData) {
   DL_MODEL source;
   for (int i = 0; i < 3; ++i) source.NewNamedMotion();
-  DL_BONE* a = Named(source, nullptr, "A", 1);
+  DL_BONE* a = NamedBone(source, nullptr, "A", 1);
   a->SetFlag(BONE_SELECTED, true);
   a->tracks.tracks[2]->rot.SetKey(1, DL_VALUE::Quat(QUAT::Identity()));
   std::vector<uint8_t> bytes;
@@ -170,7 +100,7 @@ TEST(BoneRecords, DataFromAnotherDocumentAndDamagedData) {
   }
 }
 
-class ClipboardTest : public MeshTest {};
+class ClipboardTest : public MeshFixture {};
 
 TEST_F(ClipboardTest, KeysPasteShiftedToTheCurrentFrame) {
   DL_MOT* mot = model->NewNamedMotion();
@@ -192,6 +122,12 @@ TEST_F(ClipboardTest, KeysPasteShiftedToTheCurrentFrame) {
   EXPECT_EQ(rot.keys[2]->frame, 20.0f);
   EXPECT_EQ(rot.keys[2]->value.AsQuat(), QUAT(1, 0, 0, 0));
   EXPECT_EQ(rot.KeyCount(), 6);
+#ifndef _WIN32
+  ClipboardRefusePuts(true);
+  EXPECT_FALSE(CutKeys(model));  // the copy failed: no key goes
+  ClipboardRefusePuts(false);
+  EXPECT_EQ(rot.KeyCount(), 6);
+#endif
   ASSERT_TRUE(CutKeys(model));  // the copied keys are still the selected ones
   EXPECT_EQ(rot.KeyCount(), 4);
 }
@@ -241,6 +177,39 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   EXPECT_EQ(third.objects[0]->tracks.current->visibility.KeyCount(), 0);
 }
 
+// Any program can put bytes under the key format. A chunk that claims
+// more bytes than follow it refuses the paste: with the plug-in's 32-bit
+// sizes its end once wrapped to an earlier position, and the paste went
+// round for ever.
+TEST_F(ClipboardTest, AKeyChunkLongerThanTheDataRefusesThePaste) {
+  model->NewNamedMotion();
+  DL_BONE* b = AddBone(nullptr, VEC3(), VEC3(0, 1, 0));
+  b->tracks.current->rot.SetKey(1, DL_VALUE::Quat(QUAT::Identity()));
+  SelectAllKeys(model);
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(WriteKeyClipboard(model, &good));
+  ASSERT_TRUE(model->current_motion->key_table.DeleteSelectedKeys());
+  DL_STREAM s;
+  s.CreateMemory(64);
+  s.WriteFloat(0);
+  s.WriteFloat(0);
+  s.WriteUInt(4098);
+  s.WriteUInt(8);
+  s.WriteUInt(4098);
+  s.WriteUInt(0xFFFFFFF8u);
+  const std::vector<uint8_t> hostile(s.Data(), s.Data() + s.DataLength());
+  ASSERT_EQ(hostile.size(), 24u);
+  EXPECT_FALSE(ReadKeyClipboard(model, hostile.data(), hostile.size(), 5));
+  // After whole chunks with keys in them: nothing of those is pasted either.
+  std::vector<uint8_t> tail = good;
+  tail.insert(tail.end(), hostile.begin() + 16, hostile.end());
+  EXPECT_FALSE(ReadKeyClipboard(model, tail.data(), tail.size(), 5));
+  EXPECT_EQ(b->tracks.current->rot.KeyCount(), 0);
+  ASSERT_TRUE(ClipboardPut(nullptr, ClipboardFormats().key, hostile.data(), hostile.size()));
+  EXPECT_FALSE(PasteKeys(model, 5));
+  EXPECT_EQ(model->current_motion->key_table.EntryCount(), 0);
+}
+
 TEST_F(ClipboardTest, NothingSelectedCopiesAnEmptyRange) {
   model->NewNamedMotion();
   AddBone(nullptr, VEC3(), VEC3(0, 1, 0))->tracks.current->rot.SetKey(1, DL_VALUE::Quat(QUAT::Identity()));
@@ -266,6 +235,13 @@ TEST_F(ClipboardTest, BoneCommandsThroughTheClipboard) {
   EXPECT_FALSE(CopyBones(model));
   EXPECT_FALSE(PasteBones(model, false));
   model->SetFlag(MODEL_MOTION, false);
+#ifndef _WIN32
+  // A copy that does not reach the clipboard: the cut deletes nothing.
+  ClipboardRefusePuts(true);
+  EXPECT_FALSE(CutBones(model));
+  ClipboardRefusePuts(false);
+  EXPECT_EQ(model->bone_count, 1);
+#endif
   ASSERT_TRUE(CutBones(model));
   EXPECT_EQ(model->bone_count, 0);
   ASSERT_TRUE(PasteBones(model, false));
@@ -299,8 +275,8 @@ const char* const GOLDEN_KEYS =
 TEST(ClipboardBytes, GoldenBoneAndKeyFormats) {
   DL_MODEL m;
   DL_MOT* mot = m.NewNamedMotion();
-  DL_BONE* a = Named(m, nullptr, "A", 1);
-  DL_BONE* b = Named(m, a, "B", 2);
+  DL_BONE* a = NamedBone(m, nullptr, "A", 1);
+  DL_BONE* b = NamedBone(m, a, "B", 2);
   a->SetFlag(BONE_SELECTED, true);
   b->SetFlag(BONE_SELECTED, true);
   b->mirror.Set(a);

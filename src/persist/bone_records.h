@@ -1,0 +1,40 @@
+// Bone records: every bone of the tree (snapshots), or the selected ones
+// over the tree they form (the bone clipboard), each with its tracks.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "math/mat44.h"
+#include "persist/stream.h"
+
+struct DL_MODEL;
+struct DL_BONE;
+
+// The identifiers and names in use while bones are read, so that each new
+// one is checked in constant time.
+struct BONE_NAMES {
+  std::unordered_set<int32_t> ids;
+  std::unordered_set<std::string> names;
+  void Collect(const DL_MODEL* model);
+  int32_t FreshId(DL_MODEL* model);
+  // name, or the first "%s_copy%d" (n = 1, 2, ...) that no bone has, cut so
+  // that it fits 255 bytes.
+  void UniqueName(const char* name, char (&out)[256]) const;
+};
+
+// How a bone record is read.
+struct BONE_READ {
+  bool snapshot = false;       // identifiers and names kept, points as stored
+  const MAT44* matrix = nullptr;  // paste: points transformed
+  bool mirror = false;         // mirror paste: rotation and translation keys mirrored too
+  BONE_NAMES* names = nullptr; // paste: what is in use
+};
+
+bool WriteAllBones(DL_STREAM& s, const DL_MODEL* model);
+bool WriteSelectedBones(DL_STREAM& s, const DL_MODEL* model);
+// Reads the records into first (already in the tree) and the bones they
+// lead to, created as children and following siblings.
+bool ReadBones(DL_STREAM& s, DL_MODEL* model, DL_BONE* first, const BONE_READ& how);

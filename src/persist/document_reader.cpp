@@ -1,0 +1,230 @@
+#include "persist/document_schema.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "anim/channel.h"
+#include "anim/frame.h"
+#include "anim/motion.h"
+#include "controller/log.h"
+#include "host/host_table.h"
+#include "host/xml_element.h"
+#include "mesh/obj.h"
+#include "mesh/objvert.h"
+#include "mesh/objweit.h"
+#include "mesh/mtl.h"
+#include "model/bone.h"
+#include "model/identifier.h"
+#include "model/model.h"
+#include "persist/document_text.h"
+
+namespace {
+
+struct PENDING_WEIGHT {
+  int vertex;
+  int32_t group_id;
+  float per;
+};
+
+struct READER {
+  DL_MODEL* model;
+  std::unordered_map<int32_t, DL_BONE*> by_id;  // the first bone read with each identifier
+  std::vector<DL_BONE*> read;                   // in reading order
+  std::unordered_map<DL_OBJ*, std::vector<PENDING_WEIGHT>> weights;
+
+  void Bone(MQXmlElement e);
+  void Object(MQXmlElement e);
+  void Motion(MQXmlElement e);
+  void Channel(MQXmlElement e, DL_CHANNEL* c);
+  void Finish();
+};
+
+void READER::Bone(MQXmlElement e) {
+  DL_BONE* b = new DL_BONE();
+  b->SetName(Text(e, "name").c_str());
+  b->id = GetInt(e, "ID", 0);
+  b->pivot = GetVec3(e, "pivot", VEC3());
+  b->target = GetVec3(e, "target", VEC3());
+  b->SetFlag(BONE_SHOW, (GetInt(e, "show", 1) & 1) != 0);
+  b->SetFlag(BONE_CONNECT, (GetInt(e, "connect", 0) & 1) != 0);
+  b->SetFlag(BONE_IK_PIVOT, (GetInt(e, "ikpivot", 0) & 1) != 0);
+  b->SetFlag(BONE_IK_TARGET, (GetInt(e, "iktarget", 0) & 1) != 0);
+  bool present;
+  std::string range = Text(e, "attach_bound", &present);
+  double r[2];
+  int n = present ? Numbers(range, r, 2) : 0;
+  for (int i = 0; i < n; ++i) b->attach_range[i] = static_cast<float>(r[i]);
+  int32_t parent_id = GetInt(e, "parent", 0), elder_id = GetInt(e, "elder", 0);
+  auto find = [this](int32_t id) -> DL_BONE* {
+    if (id == 0) return nullptr;
+    auto it = by_id.find(id);
+    return it != by_id.end() ? it->second : nullptr;
+  };
+  // Only bones read before can be named, so no link makes a cycle; an
+  // elder's parent wins over a stated parent.
+  DL_BONE* elder = find(elder_id);
+  DL_BONE* parent = elder != nullptr ? nullptr : find(parent_id);
+  b->Link(model, parent, elder);
+  for (DL_MOT* m : model->motions) b->tracks.Add(b, m);
+  b->tracks.Bind(model->current_motion);
+  b->SetRoll(GetVec3(e, "roll", VEC3()));
+  by_id.emplace(b->id, b);
+  read.push_back(b);
+}
+
+void READER::Object(MQXmlElement e) {
+  DL_OBJ* o = model->NewObject(0);
+  int index = GetInt(e, "index", 0);
+  MQObject host = model->document != nullptr && index >= 0 && index < MQDoc_GetObjectCount(model->document)
+                      ? MQDoc_GetObject(model->document, index)
+                      : nullptr;
+  if (host == nullptr) return;  // unbound: dropped by the next synchronisation
+  o->object_uid = MQObj_GetIntValue(host, 260);
+  o->source = host;
+  o->SetFlag(OBJ_USE_WEIGHT, (GetInt(e, "use_weight", 1) & 1) != 0);
+  o->next_weit_id = GetInt(e, "make_objweit_id", 1);
+  o->next_weit_col = GetInt(e, "make_objweit_col", 0);
+  int32_t bone = GetInt(e, "obj_bone", 0);
+  if (bone != 0) o->obj_bone.SetId(bone);
+  o->RebuildVertexTable();
+  if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
+  std::vector<PENDING_WEIGHT>& pending = weights[o];
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    std::string name = XmlName(c);
+    if (name == "objweit") {
+      DL_OBJWEIT* g = new DL_OBJWEIT();
+      g->owner = o;
+      g->id = GetInt(c, "ID", 0);
+      int32_t gb = GetInt(c, "bone", 0);
+      if (gb != 0) g->bone.SetId(gb);
+      RGBA8 col(255, 255, 255);
+      bool has;
+      std::string t = Text(c, "col", &has);
+      if (has) GetColour(t, 3, &col);
+      g->col = col;
+      g->flags = OBJWEIT_EDITABLE;
+      if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
+      if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
+      g->auto_type = GetInt(c, "auto_type", 0);
+      o->weight_groups.push_back(g);
+    } else if (name == "objvert") {
+      int vert = GetInt(c, "vert", 0);
+      if (vert < 0 || vert >= o->VertexCount()) continue;
+      for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
+        pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
+    }
+  }
+}
+
+void READER::Channel(MQXmlElement e, DL_CHANNEL* c) {
+  bool has_use;
+  std::string use = Text(e, "use", &has_use);
+  if (has_use) c->flags = (ParseInt(use) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
+  for (MQXmlElement k = XmlFirstChild(e, "key"); k != nullptr; k = XmlNextChild(e, "key", k)) {
+    float frame = GetFloat(k, "frame", 0);
+    if (!IsFiniteFrame(frame)) continue;
+    bool has_type, has_data;
+    std::string type = Text(k, "type0", &has_type);
+    std::string data = Text(k, "data0", &has_data);
+    int tag = has_type ? ParseInt(type) : 0;
+    DL_VALUE v = tag >= 1 && tag <= 8 ? ParseValue(tag, has_data, data) : DL_VALUE();
+    c->SetKey(frame, v);
+  }
+}
+
+void READER::Motion(MQXmlElement e) {
+  DL_MOT* m = model->AddMotion();
+  m->SetName(Text(e, "name").c_str());
+  m->SetStartFrame(GetFloat(e, "start_frame", 0));
+  m->SetEndFrame(GetFloat(e, "end_frame", 0));
+  m->SetRate(GetFloat(e, "rate", 0));
+  m->SetLoop((GetInt(e, "loop_flg", 0) & 1) != 0);
+  std::unordered_map<std::string, DL_BONE*> by_name;
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) by_name.emplace(b->name, b);
+  std::unordered_map<int32_t, DL_BONE*> ids;
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) ids.emplace(b->id, b);
+  for (MQXmlElement mb = XmlFirstChild(e, "motbone"); mb != nullptr; mb = XmlNextChild(e, "motbone", mb)) {
+    DL_BONE* b = nullptr;
+    int32_t id = GetInt(mb, "bone_id", 0);
+    if (id != 0) {
+      auto it = ids.find(id);
+      if (it != ids.end()) b = it->second;
+    }
+    if (b == nullptr) {
+      auto it = by_name.find(Text(mb, "bone"));
+      if (it != by_name.end()) b = it->second;
+    }
+    DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
+    if (t == nullptr) continue;
+    for (MQXmlElement c = XmlFirstChild(mb, nullptr); c != nullptr; c = XmlNextChild(mb, nullptr, c)) {
+      std::string name = XmlName(c);
+      if (name == "rot") Channel(c, &t->rot);
+      else if (name == "trs") Channel(c, &t->trs);
+      else if (name == "scl") Channel(c, &t->scl);
+    }
+  }
+}
+
+void READER::Finish() {
+  // Bones without an identifier, or with one an earlier bone has, get
+  // fresh ones; references keep naming the first.
+  std::unordered_set<int32_t> used;
+  for (DL_BONE* b : read)
+    if (b->id != 0) used.insert(b->id);
+  std::unordered_set<int32_t> seen;
+  for (DL_BONE* b : read) {
+    if (b->id != 0 && seen.insert(b->id).second) continue;
+    b->id = IssueId(&model->next_bone_id, [&used](int32_t id) { return id == 0 || used.count(id) != 0; });
+    used.insert(b->id);
+  }
+  for (DL_OBJ* o : model->objects) {
+    o->obj_bone.Resolve(model);
+    for (DL_OBJWEIT* g : o->weight_groups) {
+      g->bone.Resolve(model);
+      if (o->current_weight_group == nullptr) o->current_weight_group = g;
+    }
+    auto it = weights.find(o);
+    if (it == weights.end()) continue;
+    std::unordered_map<int32_t, DL_OBJWEIT*> groups;
+    for (DL_OBJWEIT* g : o->weight_groups) groups.emplace(g->id, g);
+    for (const PENDING_WEIGHT& p : it->second) {
+      auto g = groups.find(p.group_id);
+      DL_WEITLIST& list = o->vertices[p.vertex]->weights;
+      list.entries.push_back({p.per, g != groups.end() ? g->second : nullptr, &list});
+    }
+    for (DL_OBJVERT* v : o->vertices) {
+      v->weights.flags = 0;
+      v->weights.Normalize();
+      v->weights.UpdateColour();
+    }
+  }
+  WeightsChanged();
+}
+
+}  // namespace
+
+void ReadDocument(DL_MODEL* model, MQXmlElement element) {
+  if (model == nullptr || element == nullptr) return;
+  for (MQXmlElement root = XmlFirstChild(element, "model"); root != nullptr;
+       root = XmlNextChild(element, "model", root)) {
+    if (GetInt(root, "ver", 0) < DOCUMENT_VERSION) {
+      DLLog("対応外の形式です!!");
+      continue;
+    }
+    int make_bone = GetInt(root, "make_bone_id", 1);
+    model->next_bone_id = make_bone < 1 ? 1 : make_bone;
+    model->next_motion_id = GetInt(root, "make_mot_id", 1);
+    READER r;
+    r.model = model;
+    for (MQXmlElement c = XmlFirstChild(root, nullptr); c != nullptr; c = XmlNextChild(root, nullptr, c)) {
+      std::string name = XmlName(c);
+      if (name == "bone") r.Bone(c);
+      else if (name == "obj") r.Object(c);
+      else if (name == "mtl") model->NewMaterial(GetInt(c, "ID", 0));
+      else if (name == "mot") r.Motion(c);
+    }
+    r.Finish();
+  }
+}

@@ -1,0 +1,205 @@
+#include "persist/document_text.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "host/xml_element.h"
+
+std::string Format(const char* format, ...) {
+  char small[128];
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return small;
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  va_start(args, format);
+  vsnprintf(&big[0], big.size(), format, args);
+  va_end(args);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+void SetInt(MQXmlElement e, const char* name, int v) { XmlSetAttr(e, name, Format("%d", v).c_str()); }
+void SetFloat(MQXmlElement e, const char* name, float v) { XmlSetAttr(e, name, Format("%f", v).c_str()); }
+void SetVec3(MQXmlElement e, const char* name, const VEC3& v) {
+  XmlSetAttr(e, name, Format("%f %f %f", v.x, v.y, v.z).c_str());
+}
+
+std::string Text(MQXmlElement e, const char* name, bool* present) {
+  std::string t;
+  bool has = XmlGetAttr(e, name, &t);
+  if (present != nullptr) *present = has;
+  return t;
+}
+
+namespace {
+
+// Numbers are read as the host's C library reads them (atoi, atof), with
+// the same result in every build: C libraries differ in what they accept
+// beyond plain decimals ("inf", "nan", hexadecimal), so only the decimal
+// form is taken, and integers saturate at the int range.
+const char* SkipSpace(const char* p) {
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  return p;
+}
+
+// Parses one decimal number at p; false when there is none. end is set
+// after it.
+bool ParseDecimal(const char* p, double* v, const char** end) {
+  const char* s = SkipSpace(p);
+  const char* q = s;
+  if (*q == '+' || *q == '-') ++q;
+  const char* digits = q;
+  while (*q >= '0' && *q <= '9') ++q;
+  bool whole = q > digits;
+  if (*q == '.') {
+    ++q;
+    const char* frac = q;
+    while (*q >= '0' && *q <= '9') ++q;
+    whole = whole || q > frac;
+  }
+  if (!whole) return false;
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (*e >= '0' && *e <= '9') {
+      while (*e >= '0' && *e <= '9') ++e;
+      q = e;
+    }
+  }
+  std::string number(s, static_cast<size_t>(q - s));
+  *v = strtod(number.c_str(), nullptr);
+  *end = q;
+  return true;
+}
+
+}  // namespace
+
+int ParseInt(const std::string& t) {
+  const char* q = SkipSpace(t.c_str());
+  bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  long long v = 0;
+  while (*q >= '0' && *q <= '9') {
+    if (v < 2147483648LL) v = v * 10 + (*q - '0');
+    ++q;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) v = 2147483647LL;
+  if (v < -2147483648LL) v = -2147483648LL;
+  return static_cast<int>(v);
+}
+
+float ParseFloat(const std::string& t) {
+  double v;
+  const char* end;
+  return ParseDecimal(t.c_str(), &v, &end) ? static_cast<float>(v) : 0.0f;
+}
+
+int GetInt(MQXmlElement e, const char* name, int fallback) {
+  bool present;
+  std::string t = Text(e, name, &present);
+  return present ? ParseInt(t) : fallback;
+}
+
+float GetFloat(MQXmlElement e, const char* name, float fallback) {
+  bool present;
+  std::string t = Text(e, name, &present);
+  return present ? ParseFloat(t) : fallback;
+}
+
+int Numbers(const std::string& t, double* out, int n) {
+  const char* p = t.c_str();
+  int k = 0;
+  while (k < n) {
+    const char* end;
+    if (!ParseDecimal(p, &out[k], &end)) break;
+    ++k;
+    p = end;
+  }
+  return k;
+}
+
+namespace {
+
+bool GetFloats(MQXmlElement e, const char* name, float* out, int n) {
+  bool present;
+  std::string t = Text(e, name, &present);
+  double v[4];
+  if (!present || Numbers(t, v, n) < n) return false;
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[i]);
+  return true;
+}
+
+}  // namespace
+
+VEC3 GetVec3(MQXmlElement e, const char* name, const VEC3& fallback) {
+  float f[3];
+  return GetFloats(e, name, f, 3) ? VEC3(f[0], f[1], f[2]) : fallback;
+}
+
+namespace {
+
+int ClampByte(long v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); }
+
+}  // namespace
+
+bool GetColour(const std::string& t, int channels, RGBA8* out) {
+  long v[4] = {0, 0, 0, 255};
+  double d[4];
+  if (Numbers(t, d, channels) < channels) return false;
+  for (int i = 0; i < channels; ++i) v[i] = d[i] < -1.0e9 ? -1000000000L : d[i] > 1.0e9 ? 1000000000L : static_cast<long>(d[i]);
+  *out = RGBA8(ClampByte(v[0]), ClampByte(v[1]), ClampByte(v[2]), ClampByte(v[3]));
+  return true;
+}
+
+// Values of keys.
+
+std::string ValueText(const DL_VALUE& v) {
+  switch (v.tag) {
+    case VALUE_FLOAT: return Format("%f", v.AsFloat());
+    case VALUE_INT:
+    case VALUE_STEP: return Format("%d", v.AsInt());
+    case VALUE_VEC2: return Format("%f %f", v.AsVec2().x, v.AsVec2().y);
+    case VALUE_VEC3: return Format("%f %f %f", v.AsVec3().x, v.AsVec3().y, v.AsVec3().z);
+    case VALUE_VEC4: return Format("%f %f %f %f", v.AsVec4().x, v.AsVec4().y, v.AsVec4().z, v.AsVec4().w);
+    case VALUE_QUAT: return Format("%f %f %f %f", v.AsQuat().x, v.AsQuat().y, v.AsQuat().z, v.AsQuat().w);
+    case VALUE_RGBA8: {
+      RGBA8 c = v.AsColor();
+      return Format("%d %d %d %d", c.r, c.g, c.b, c.a);
+    }
+    default: return std::string();
+  }
+}
+
+DL_VALUE ParseValue(int type, bool present, const std::string& t) {
+  double n[4];
+  switch (type) {
+    case VALUE_FLOAT: return DL_VALUE::Float(present ? ParseFloat(t) : 0.0f);
+    case VALUE_INT: return DL_VALUE::Int(present ? ParseInt(t) : 0);
+    case VALUE_STEP: return DL_VALUE::Step(present ? ParseInt(t) : 0);
+    case VALUE_VEC2:
+      return present && Numbers(t, n, 2) == 2 ? DL_VALUE::Vec2(VEC2(float(n[0]), float(n[1]))) : DL_VALUE::Vec2(VEC2());
+    case VALUE_VEC3:
+      return present && Numbers(t, n, 3) == 3 ? DL_VALUE::Vec3(VEC3(float(n[0]), float(n[1]), float(n[2])))
+                                              : DL_VALUE::Vec3(VEC3());
+    case VALUE_VEC4:
+      return present && Numbers(t, n, 4) == 4
+                 ? DL_VALUE::Vec4(VEC4(float(n[0]), float(n[1]), float(n[2]), float(n[3])))
+                 : DL_VALUE::Vec4(VEC4());
+    case VALUE_QUAT:
+      return present && Numbers(t, n, 4) == 4
+                 ? DL_VALUE::Quat(QUAT(float(n[0]), float(n[1]), float(n[2]), float(n[3])))
+                 : DL_VALUE::Quat(QUAT::Identity());
+    case VALUE_RGBA8: {
+      RGBA8 c(0, 0, 0, 255);
+      if (present) GetColour(t, 4, &c);
+      return DL_VALUE::Color(c);
+    }
+    default: return DL_VALUE();
+  }
+}
+

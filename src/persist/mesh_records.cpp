@@ -1,0 +1,261 @@
+#include "persist/mesh_records.h"
+
+#include <unordered_map>
+
+#include "anim/channel.h"
+#include "anim/motion.h"
+#include "controller/log.h"
+#include "mesh/morph.h"
+#include "mesh/mtl.h"
+#include "mesh/obj.h"
+#include "mesh/objvert.h"
+#include "mesh/objweit.h"
+#include "model/bone.h"
+#include "model/model.h"
+#include "persist/record_packing.h"
+#include "persist/track_records.h"
+
+namespace {
+
+// Weight entries name their group by its position in the object's list,
+// -1 for none. Identifiers would not do: a document may give groups the
+// same identifier, or 0, and keeps entries whose group the object lacks;
+// an undo must give every entry back exactly as it was, or the mesh moves.
+typedef std::unordered_map<const DL_OBJWEIT*, int32_t> GROUP_INDEX;
+
+GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
+  GROUP_INDEX index;
+  for (size_t i = 0; i < o->weight_groups.size(); ++i) index.emplace(o->weight_groups[i], static_cast<int32_t>(i));
+  return index;
+}
+
+// The fewest bytes of the records counted in an object.
+const size_t kWeightEntryBytes = 8;  // group, weight
+const size_t kMorphMinBytes = 13;    // empty name, group, no tracks, current track
+const size_t kGroupBytes = 20;       // flags, identifier, auto type, colour, bone
+const size_t kVertexMinBytes = 53;   // positions, identifier, an empty weight list, base, no targets
+
+bool WriteWeightList(DL_STREAM& s, const GROUP_INDEX& groups, const DL_WEITLIST& w) {
+  PACK head(s);
+  head.Byte(w.IsNormalized() ? 1 : 0);
+  head.UInt(w.colour);
+  head.Int(w.Count());
+  if (!head.WriteTo(s)) return false;
+  for (const DL_VWEIT& e : w.entries) {
+    auto at = e.group != nullptr ? groups.find(e.group) : groups.end();
+    PACK p(s);
+    p.Int(at != groups.end() ? at->second : -1);
+    p.Float(e.per);
+    if (!p.WriteTo(s)) return false;
+  }
+  return true;
+}
+
+bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEITLIST* w) {
+  UNPACK head(s, 9);
+  if (!head.ok) return false;
+  uint8_t normalized = head.Byte();
+  uint32_t colour = head.UInt();
+  int32_t n = head.Int();
+  if (!CountFits(s, n, kWeightEntryBytes)) return false;
+  w->entries.clear();
+  w->entries.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    UNPACK p(s, kWeightEntryBytes);
+    if (!p.ok) return false;
+    int32_t at = p.Int();
+    float per = p.Float();
+    DL_OBJWEIT* g = at >= 0 && static_cast<size_t>(at) < groups.size() ? groups[static_cast<size_t>(at)] : nullptr;
+    if (g == nullptr && at != -1) DLLog("objweit==NULL");
+    w->entries.push_back({per, g, w});
+  }
+  w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
+  w->colour = colour;
+  WeightsChanged();
+  return true;
+}
+
+template <typename LIST, typename T>
+int32_t IndexIn(const LIST& list, const T* item) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == item) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool WriteMorph(DL_STREAM& s, const DL_MORPH* m) {
+  if (!s.WriteText(m->name) || !s.WriteInt(m->group) || !s.WriteInt(static_cast<int32_t>(m->tracks.tracks.size())))
+    return false;
+  for (const DL_MORPHTRACK* t : m->tracks.tracks)
+    if (!WriteChannel(s, t->weight, false)) return false;
+  return s.WriteInt(IndexIn(m->tracks.tracks, m->tracks.current));
+}
+
+bool ReadMorph(DL_STREAM& s, DL_MODEL* model, DL_OBJ* obj) {
+  DL_MORPH* m = new DL_MORPH();
+  m->owner = obj;
+  m->index = static_cast<int32_t>(obj->morphs.size());
+  obj->morphs.push_back(m);
+  for (DL_MOT* mot : model->motions) m->tracks.Add(m, mot);
+  int32_t n, current;
+  if (!s.ReadText(m->name, sizeof m->name) || !s.ReadInt(&m->group) || !s.ReadInt(&n) ||
+      !CountFits(s, n, CHANNEL_MIN_BYTES))
+    return false;
+  for (int32_t i = 0; i < n; ++i) {
+    DL_MORPHTRACK* t = i < static_cast<int32_t>(m->tracks.tracks.size()) ? m->tracks.tracks[i] : nullptr;
+    if (!ReadChannel(s, t != nullptr ? &t->weight : nullptr)) return false;
+  }
+  if (!s.ReadInt(&current)) return false;
+  m->tracks.current = current >= 0 && current < static_cast<int32_t>(m->tracks.tracks.size()) ? m->tracks.tracks[current]
+                                                                                                : nullptr;
+  return true;
+}
+
+bool WriteGroup(DL_STREAM& s, const DL_OBJWEIT* g) {
+  const DL_BONE* b = g->bone.Get();
+  return s.WriteUInt(g->flags) && s.WriteInt(g->id) && s.WriteInt(g->auto_type) && s.WriteColor(g->col) &&
+         s.WriteInt(b != nullptr ? b->id : g->bone.bone_id);
+}
+
+bool ReadGroup(DL_STREAM& s, DL_OBJ* obj) {
+  DL_OBJWEIT* g = new DL_OBJWEIT();
+  g->owner = obj;
+  obj->weight_groups.push_back(g);
+  int32_t bone;
+  if (!s.ReadUInt(&g->flags) || !s.ReadInt(&g->id) || !s.ReadInt(&g->auto_type) || !s.ReadColor(&g->col) ||
+      !s.ReadInt(&bone))
+    return false;
+  if (bone != 0) g->bone.SetId(bone);
+  return true;
+}
+
+bool WriteVertex(DL_STREAM& s, const GROUP_INDEX& groups, const DL_OBJVERT* v) {
+  PACK head(s);
+  head.Vec3(v->host_pos);
+  head.Vec3(v->skinned_pos);
+  head.Int(v->vertex_uid);
+  if (!head.WriteTo(s) || !WriteWeightList(s, groups, v->weights)) return false;
+  // The morph shapes: snapshots would lose every target without them.
+  PACK base(s);
+  base.Vec3(v->base_pos);
+  base.Int(static_cast<int32_t>(v->target_pos.size()));
+  if (!base.WriteTo(s)) return false;
+  for (const VEC3& t : v->target_pos)
+    if (!s.WriteVec3(t)) return false;
+  return true;
+}
+
+bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
+  DL_OBJVERT* v = new DL_OBJVERT();
+  v->owner = obj;
+  obj->vertices.push_back(v);
+  UNPACK head(s, 28);
+  if (!head.ok) return false;
+  v->host_pos = head.Vec3();
+  v->skinned_pos = head.Vec3();
+  v->vertex_uid = head.Int();
+  if (!ReadWeightList(s, obj->weight_groups, &v->weights)) return false;
+  UNPACK base(s, 16);
+  if (!base.ok) return false;
+  v->base_pos = base.Vec3();
+  int32_t targets = base.Int();
+  if (!CountFits(s, targets, 12)) return false;
+  v->target_pos.reserve(static_cast<size_t>(targets));
+  for (int32_t i = 0; i < targets; ++i) {
+    VEC3 p;
+    if (!s.ReadVec3(&p)) return false;
+    v->target_pos.push_back(p);
+  }
+  // One position per target, whatever was stored.
+  v->target_pos.resize(obj->morphs.size(), v->base_pos);
+  v->morphed_pos = v->base_pos;
+  return true;
+}
+
+}  // namespace
+
+bool WriteObject(DL_STREAM& s, const DL_OBJ* o) {
+  if (!s.WriteInt(o->object_uid) || !s.WriteUInt(o->flags) || !s.WriteInt(o->saved_source_visibility) ||
+      !s.WriteInt(static_cast<int32_t>(o->morphs.size())))
+    return false;
+  for (const DL_MORPH* m : o->morphs)
+    if (!WriteMorph(s, m)) return false;
+  if (!s.WriteInt(IndexIn(o->morphs, o->current_morph)) || !s.WriteInt(static_cast<int32_t>(o->weight_groups.size())))
+    return false;
+  for (const DL_OBJWEIT* g : o->weight_groups)
+    if (!WriteGroup(s, g)) return false;
+  if (!s.WriteInt(IndexIn(o->weight_groups, o->current_weight_group)) || !s.WriteInt(o->VertexCount())) return false;
+  GROUP_INDEX groups = IndexOfGroups(o);
+  for (const DL_OBJVERT* v : o->vertices)
+    if (!WriteVertex(s, groups, v)) return false;
+  if (!s.WriteInt(static_cast<int32_t>(o->tracks.tracks.size()))) return false;
+  for (const DL_OBJTRACK* t : o->tracks.tracks)
+    if (!WriteChannel(s, t->visibility, false)) return false;
+  // What an undo would otherwise lose: the object bone, the group
+  // counters and the palette.
+  const DL_BONE* ob = o->obj_bone.Get();
+  if (!s.WriteInt(ob != nullptr ? ob->id : o->obj_bone.bone_id) || !s.WriteInt(o->next_weit_id) ||
+      !s.WriteInt(o->next_weit_col) || !s.WriteInt(o->palette_slot) || !s.WriteInt(o->palette_entry))
+    return false;
+  for (const DL_WEITLIST& w : o->palette)
+    if (!WriteWeightList(s, groups, w)) return false;
+  return true;
+}
+
+bool ReadObject(DL_STREAM& s, DL_MODEL* model) {
+  int32_t uid, vis, count, current;
+  uint32_t flags;
+  if (!s.ReadInt(&uid)) return false;
+  DL_OBJ* o = model->NewObject(uid);
+  if (!s.ReadUInt(&flags) || !s.ReadInt(&vis) || !s.ReadInt(&count) || !CountFits(s, count, kMorphMinBytes))
+    return false;
+  o->flags = flags;
+  o->saved_source_visibility = vis;
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadMorph(s, model, o)) return false;
+  if (!s.ReadInt(&current)) return false;
+  o->current_morph = current >= 0 && current < static_cast<int32_t>(o->morphs.size()) ? o->morphs[current] : nullptr;
+  if (!s.ReadInt(&count) || !CountFits(s, count, kGroupBytes)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadGroup(s, o)) return false;
+  if (!s.ReadInt(&current)) return false;
+  o->current_weight_group =
+      current >= 0 && current < static_cast<int32_t>(o->weight_groups.size()) ? o->weight_groups[current] : nullptr;
+  if (!s.ReadInt(&count) || !CountFits(s, count, kVertexMinBytes)) return false;
+  o->vertices.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadVertex(s, o)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, CHANNEL_MIN_BYTES)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    DL_OBJTRACK* t = i < static_cast<int32_t>(o->tracks.tracks.size()) ? o->tracks.tracks[i] : nullptr;
+    if (!ReadChannel(s, t != nullptr ? &t->visibility : nullptr)) return false;
+  }
+  int32_t bone;
+  if (!s.ReadInt(&bone) || !s.ReadInt(&o->next_weit_id) || !s.ReadInt(&o->next_weit_col) ||
+      !s.ReadInt(&o->palette_slot) || !s.ReadInt(&o->palette_entry))
+    return false;
+  if (bone != 0) o->obj_bone.SetId(bone);
+  for (DL_WEITLIST& w : o->palette)
+    if (!ReadWeightList(s, o->weight_groups, &w)) return false;
+  return true;
+}
+
+bool WriteMaterial(DL_STREAM& s, const DL_MTL* t) {
+  if (!s.WriteInt(t->material_id) || !s.WriteUInt(t->flags) || !s.WriteInt(static_cast<int32_t>(t->tracks.tracks.size())))
+    return false;
+  for (const DL_MTLTRACK* k : t->tracks.tracks)
+    if (!WriteChannel(s, k->alpha, false) || !WriteChannel(s, k->colour, false)) return false;
+  return true;
+}
+
+bool ReadMaterial(DL_STREAM& s, DL_MODEL* model) {
+  int32_t id, n;
+  if (!s.ReadInt(&id)) return false;
+  DL_MTL* t = model->NewMaterial(id);
+  if (!s.ReadUInt(&t->flags) || !s.ReadInt(&n) || !CountFits(s, n, 2 * CHANNEL_MIN_BYTES)) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    DL_MTLTRACK* k = i < static_cast<int32_t>(t->tracks.tracks.size()) ? t->tracks.tracks[i] : nullptr;
+    if (!ReadChannel(s, k != nullptr ? &k->alpha : nullptr) || !ReadChannel(s, k != nullptr ? &k->colour : nullptr))
+      return false;
+  }
+  return true;
+}

@@ -1,0 +1,56 @@
+#include "persist/model_snapshot.h"
+
+#include "anim/motion.h"
+#include "mesh/mtl.h"
+#include "mesh/obj.h"
+#include "model/bone.h"
+#include "model/model.h"
+#include "persist/bone_records.h"
+#include "persist/mesh_records.h"
+#include "persist/motion_records.h"
+#include "persist/record_packing.h"
+
+bool WriteModel(DL_STREAM& s, const DL_MODEL* model) {
+  if (!s.WriteInt(static_cast<int32_t>(model->motions.size()))) return false;
+  for (const DL_MOT* m : model->motions)
+    if (!WriteMotionHeader(s, m)) return false;
+  if (!s.WriteInt(model->IndexOfMotion(model->current_motion)) || !s.WriteInt(model->bone_count)) return false;
+  if (model->bone_count != 0 && !WriteAllBones(s, model)) return false;
+  if (!s.WriteInt(model->current_bone != nullptr ? model->IndexOfBone(model->current_bone) : -1) ||
+      !s.WriteInt(static_cast<int32_t>(model->materials.size())))
+    return false;
+  for (const DL_MTL* t : model->materials)
+    if (!WriteMaterial(s, t)) return false;
+  if (!s.WriteInt(static_cast<int32_t>(model->objects.size()))) return false;
+  for (const DL_OBJ* o : model->objects)
+    if (!WriteObject(s, o)) return false;
+  return true;
+}
+
+bool ReadModel(DL_STREAM& s, DL_MODEL* model) {
+  model->Clear();
+  int32_t count, index;
+  if (!s.ReadInt(&count) || !CountFits(s, count, MOTION_HEADER_MIN_BYTES)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadMotionHeader(s, model->AddMotion(), true)) return false;
+  if (!s.ReadInt(&index)) return false;
+  DL_MOT* current = index >= 0 && index < static_cast<int32_t>(model->motions.size()) ? model->motions[index] : nullptr;
+  model->MakeCurrentMotion(current);
+  if (!s.ReadInt(&count)) return false;
+  if (count != 0) {
+    BONE_READ how;
+    how.snapshot = true;
+    if (!ReadBones(s, model, model->NewBoneAsLastChild(nullptr), how)) return false;
+  }
+  if (!s.ReadInt(&index)) return false;
+  model->current_bone = model->BoneAt(index);
+  if (!s.ReadInt(&count) || !CountFits(s, count, MATERIAL_MIN_BYTES)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadMaterial(s, model)) return false;
+  if (!s.ReadInt(&count) || !CountFits(s, count, OBJECT_MIN_BYTES)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!ReadObject(s, model)) return false;
+  model->MakeCurrentMotion(current);
+  return true;
+}
+
