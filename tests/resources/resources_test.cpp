@@ -498,6 +498,36 @@ TEST(PluginResources, EachResourceHasOneLanguage) {
   for (const auto& [key, n] : count) EXPECT_EQ(n, 1) << "type " << key.first << " id " << key.second;
 }
 
+// The readers run on whatever bytes they are given: every cut-off piece of
+// a real template, menu, icon group and of the file's headers gives a clear
+// failure or a result, never a read outside the bytes (the sanitizers check).
+TEST(PluginResources, ReadersSurviveTruncatedInput) {
+  ASSERT_TRUE(Plugin().ok) << Plugin().error;
+  std::string error;
+  for (const pe::Resource& r : Plugin().resources) {
+    for (size_t n = 0; n < r.data.size(); ++n) {
+      pe::Bytes cut(r.data.begin(), r.data.begin() + n);
+      pe::Dialog dialog;
+      std::vector<pe::MenuItem> menu;
+      std::vector<pe::IconEntry> icons;
+      if (r.type == pe::kDialog) {
+        EXPECT_FALSE(pe::DecodeDialog(cut, &dialog, &error)) << "template " << r.id << " cut to " << n;
+      } else if (r.type == pe::kMenu) {
+        EXPECT_FALSE(pe::DecodeMenu(cut, &menu, &error)) << "menu " << r.id << " cut to " << n;
+      } else if (r.type == pe::kGroupIcon) {
+        EXPECT_FALSE(pe::DecodeGroupIcon(cut, &icons, &error)) << "icon " << r.id << " cut to " << n;
+      }
+    }
+  }
+  std::ifstream in(g_dll_path, std::ios::binary);
+  pe::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<pe::Resource> resources;
+  for (size_t n = 0; n < 4096 && n < file.size(); n += 7) {
+    pe::Bytes cut(file.begin(), file.begin() + n);
+    EXPECT_FALSE(pe::ReadResources(cut, &resources, &error));
+  }
+}
+
 class DialogTemplate : public ::testing::TestWithParam<Template> {};
 
 TEST_P(DialogTemplate, MatchesItsTable) {
