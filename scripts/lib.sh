@@ -56,7 +56,31 @@ rv_wine_env() {
   if [ "$arch" = i686 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
 }
 
-# Creates the prefix once: the first start in a new prefix is slow.
+# Fonts of the prefix: the Japanese UI fonts are replaced by the IPA
+# P Gothic that scripts/bootstrap installs, so that dialogs draw Japanese
+# glyphs with proportional metrics; Wine's own Marlett (package fonts-wine)
+# is registered, or caption buttons show letters instead of symbols.
+RV_FONT_REPLACEMENTS=("ＭＳ Ｐゴシック" "MS UI Gothic")
+RV_MARLETT=/usr/share/wine/fonts/marlett.ttf
+
+# Adds the font settings that the prefix lacks (inside rv_wine_env).
+rv_wine_fonts() {
+  local replaced face
+  replaced=$(grep -c '"IPAPGothic"' "$WINEPREFIX/user.reg" 2>/dev/null || true)
+  if [ "${replaced:-0}" -lt "${#RV_FONT_REPLACEMENTS[@]}" ]; then
+    for face in "${RV_FONT_REPLACEMENTS[@]}"; do
+      "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f \
+        >/dev/null 2>&1 </dev/null
+    done
+  fi
+  if [ -f "$RV_MARLETT" ] && ! grep -q '"Marlett (TrueType)"' "$WINEPREFIX/system.reg" 2>/dev/null; then
+    "$WINELOADER" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+      /t REG_SZ /d "Z:${RV_MARLETT//\//\\}" /f >/dev/null 2>&1 </dev/null
+  fi
+}
+
+# Creates the prefix once (the first start in a new prefix is slow) and
+# makes sure its font settings are there.
 rv_wineboot() {
   local arch=$1
   (
@@ -65,6 +89,7 @@ rv_wineboot() {
       echo "wine: initialising $WINEPREFIX"
       "$WINELOADER" wineboot -i >/dev/null 2>&1 </dev/null
     fi
+    rv_wine_fonts
     if [ "$arch" = i686 ]; then /usr/lib/wine/wineserver32 -w; else /usr/lib/wine/wineserver64 -w; fi
   )
 }
