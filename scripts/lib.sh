@@ -63,8 +63,13 @@ rv_wine_env() {
 RV_FONT_REPLACEMENTS=("ＭＳ Ｐゴシック" "MS UI Gothic")
 RV_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
-# Adds the font settings that the prefix lacks (inside rv_wine_env).
-rv_wine_fonts() {
+# Adds the settings that the prefix lacks (inside rv_wine_env): the fonts,
+# and top-level windows that no window manager handles (plain Xvfb has
+# none: Wine would wait two seconds for one at every window destroyed).
+rv_wine_settings() {
+  if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
+  fi
   local replaced face
   replaced=$(grep -c '"IPAPGothic"' "$WINEPREFIX/user.reg" 2>/dev/null || true)
   if [ "${replaced:-0}" -lt "${#RV_FONT_REPLACEMENTS[@]}" ]; then
@@ -89,7 +94,7 @@ rv_wineboot() {
       echo "wine: initialising $WINEPREFIX"
       "$WINELOADER" wineboot -i >/dev/null 2>&1 </dev/null
     fi
-    rv_wine_fonts
+    rv_wine_settings
     if [ "$arch" = i686 ]; then /usr/lib/wine/wineserver32 -w; else /usr/lib/wine/wineserver64 -w; fi
   )
 }

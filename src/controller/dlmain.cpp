@@ -1,11 +1,46 @@
 #include "controller/dlmain.h"
 
+#include "anim/motion.h"
+#include "controller/log.h"
+#include "host/host_table.h"
+#include "host/host_event_depth.h"
 #include "host/plugin_entry.h"
+#include "mesh/obj.h"
+#include "model/model.h"
+#include "persist/document_schema.h"
+#include "model/clipboard.h"
 #include "ui/clipboard.h"
 
 namespace {
+
 DLMAIN* g_plugin = nullptr;
-}
+
+struct MODE_INFO {
+  int key;            // the mode's key in the views
+  int display_mode;   // the model's display mode
+  int panels[4];      // shown besides the command panel; -1 ends
+};
+
+const MODE_INFO kModes[MODE_COUNT] = {
+    {'3', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MAKE, -1}},                 // MODE_MAKE
+    {'1', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_SELECT, -1}},               // MODE_SELECT
+    {'2', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MOVE, -1}},                 // MODE_MOVE
+    {'5', 6, {PANEL_OBJLIST, PANEL_OBJWEIT, PANEL_WEITPEN, -1}},               // MODE_WEIGHT
+    {'4', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_TRACK, PANEL_MOTLIST}},     // MODE_MOTION
+    {'6', 7, {PANEL_OBJLIST, PANEL_OBJMORPH, -1, -1}},                         // MODE_MORPH
+};
+
+// The order in which the panel set is shown and hidden.
+const int kShowOrder[PANEL_SET_COUNT] = {PANEL_COMMAND, PANEL_TRACK,   PANEL_BONELIST, PANEL_OBJLIST,
+                                         PANEL_MOTLIST, PANEL_OBJWEIT, PANEL_OBJMORPH, PANEL_WEITPEN,
+                                         PANEL_SELECT,  PANEL_MOVE,    PANEL_MAKE};
+// The order in which visible panels refresh (the command panel first).
+const int kRefreshOrder[] = {PANEL_OBJMORPH, PANEL_OBJWEIT, PANEL_BONELIST, PANEL_OBJLIST,
+                             PANEL_TRACK,    PANEL_MOTLIST, PANEL_WEITPEN};
+
+void RunWork(MQDocument, void* user_data) { (*static_cast<const std::function<void()>*>(user_data))(); }
+
+}  // namespace
 
 MQBasePlugin* GetPluginClass() {
   if (g_plugin == nullptr) g_plugin = new DLMAIN();
@@ -17,9 +52,22 @@ void DestroyPluginClass() {
   g_plugin = nullptr;
 }
 
-DLMAIN::DLMAIN() : active(FALSE) {}
+DLMAIN::DLMAIN() {
+  // These placements always carry the panel's size, whether or not the
+  // settings could be read.
+  for (int p = 0; p < PLACEMENT_COUNT; ++p)
+    if (PlacementKeepsSize(p)) placements[p].with_size = 1;
+  panels = PanelsNew(this);
+}
 
-DLMAIN::~DLMAIN() {}
+DLMAIN::~DLMAIN() {
+  // Runs at library unload: only memory and windows that still exist go.
+  // The host objects were dealt with at shutdown.
+  delete model;
+  model = nullptr;
+  PanelsDelete(panels);
+  panels = nullptr;
+}
 
 void DLMAIN::GetPlugInID(uint32_t* product, uint32_t* id) {
   if (product != nullptr) *product = PLUGIN_PRODUCT;
@@ -30,23 +78,406 @@ const char* DLMAIN::GetPlugInName() { return "ボーンプラグイン Copyright
 
 const char* DLMAIN::EnumString() { return "Rigvane"; }
 
-BOOL DLMAIN::Initialize() { return TRUE; }
+// ---- lifecycle
 
-void DLMAIN::Shutdown() { ClipboardShutdown(); }
+BOOL DLMAIN::Initialize() {
+  if (initialized) return TRUE;
+  instance = GetModuleInstance();
+  // A host that could not be bound is never called.
+  main_window = MQ_GetWindowHandle != nullptr ? MQ_GetWindowHandle() : nullptr;
+  LoadSettings();
+  enabled_next = enabled;
+  if (!PanelExists(panels, PANEL_COMMAND)) PanelsCreateCommand(panels);
+  if (enabled) InitializeSub();
+  save_settings = TRUE;
+  initialized = TRUE;
+  return TRUE;
+}
 
-BOOL DLMAIN::SetActive(MQDocument, BOOL on) {
-  active = on;
+void DLMAIN::InitializeSub() {
+  if (sub_initialized) return;
+  ClipboardFormats();
+  PanelsCreateOthers(panels);
+  DLLog("DLMAIN::InitializeSub ***");
+  sub_initialized = TRUE;
+  panels_created = TRUE;
+  ApplyDebugSetting();
+}
+
+void DLMAIN::Shutdown() {
+  if (!initialized) return;
+  // The host is still there: playback stops, panels hide and the plug-in's
+  // host objects go now rather than at library unload.
+  StopPlayback();
+  for (int p : kShowOrder) PanelShow(panels, p, false);
+  PanelShow(panels, PANEL_DEBUG, false);
+  if (model != nullptr) {
+    if (active && enabled) SwitchDeformationDisplay(false);
+    PanelsDropRecords(panels);
+    delete model;
+    model = nullptr;
+    ++model_generation;
+  }
+  if (save_settings) SaveSettings();
+  ClipboardShutdown();
+  initialized = FALSE;
+}
+
+// ---- activation
+
+BOOL DLMAIN::IsActive(MQDocument) { return active; }
+
+void DLMAIN::PointModelAt(MQDocument doc) {
+  document = doc;
+  if (model != nullptr) model->document = doc;
+}
+
+BOOL DLMAIN::SetActive(MQDocument doc, BOOL on) {
+  active = on ? TRUE : FALSE;
+  StopPlayback();
+  document = doc;
+  if (model != nullptr) {
+    model->document = doc;
+    model->SetFlag(MODEL_ACTIVE, active != FALSE);
+  }
+  ShowPanelSet(active != FALSE);
+  RequestRedraw();
+  if (enabled) DocumentWork([this] { SwitchDeformationDisplay(active != FALSE); });
+  // Records shown while inactive may be stale.
+  if (active) RefreshPanels();
   return on;
 }
 
-BOOL DLMAIN::IsActive(MQDocument) { return active; }
+void DLMAIN::SwitchDeformationDisplay(bool on) {
+  if (model != nullptr) {
+    model->document = document;
+    model->SetFlag(MODEL_ACTIVE, active != FALSE);
+  }
+  bool from_descendants = false;
+  void* host_panel = FindHostObjectPanel(main_window, &from_descendants);
+  if (on) {
+    SyncModel();
+    if (model != nullptr) {
+      model->SwitchDisplay(true);
+      KeepSwitchedVisibility(true);
+      model->SelectCurrentObject();
+    }
+    if (host_panel != nullptr) {
+      ShowHostWindow(host_panel, false);
+      if (from_descendants) PanelsTakeHostPanelPlace(panels, host_panel);
+    }
+    return;
+  }
+  if (model != nullptr) {
+    model->SwitchDisplay(false);
+    KeepSwitchedVisibility(false);
+  }
+  if (host_panel != nullptr) ShowHostWindow(host_panel, true);
+}
+
+void DLMAIN::OnHostMinimize(MQDocument doc, BOOL minimised) {
+  if (!enabled) return;
+  if (show_debug) PanelShow(panels, PANEL_DEBUG, !minimised);
+  if (!active) return;
+  PointModelAt(doc);
+  ShowPanelSet(!minimised);
+  if (!minimised) RefreshPanels();
+}
+
+// ---- documents
+
+void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
+  if (!enabled) return;
+  StopPlayback();
+  DLLog("OnNewDocument");
+  document = doc;
+  bone_changed = TRUE;
+  if (model != nullptr) {
+    // A host that opens without closing first: the old data goes.
+    PanelsDropRecords(panels);
+    delete model;
+  }
+  model = new DL_MODEL();
+  ++model_generation;
+  hidden_by_switch.clear();
+  model->document = doc;
+  model->controller = this;
+  model->SetFlag(MODEL_ACTIVE, active != FALSE);
+  ApplyModeToModel();
+  if (!ShiftKeyHeld()) {
+    if (param != nullptr && param->xml_elem != nullptr) ReadDocument(model, param->xml_elem);
+  } else {
+    DLLog("Rigvane情報をロードしません");
+  }
+  if (!model->motions.empty()) model->MakeCurrentMotion(model->motions[0]);
+  else model->NewNamedMotion();
+  objects_dirty = TRUE;
+  SyncModel();
+  for (DL_OBJ* o : model->objects)
+    if (o->source != nullptr) o->saved_source_visibility = static_cast<int32_t>(MQObj_GetVisible(o->source));
+  if (active) {
+    model->SwitchDisplay(true);
+    model->SelectCurrentObject();
+  }
+  model->current_bone = nullptr;
+  bone_changed = TRUE;
+  undo.Clear();
+  undo.Record(0, 1, model);
+  RedrawAndRefresh();
+}
+
+void DLMAIN::OnEndDocument(MQDocument doc) {
+  DLLog("OnEndDocument");
+  StopPlayback();
+  document = doc;
+  if (model != nullptr) {
+    model->document = doc;
+    PanelsDropRecords(panels);
+    delete model;
+    model = nullptr;
+    ++model_generation;
+  }
+  hidden_by_switch.clear();
+  undo.Clear();
+  PanelsEmptyLists(panels);
+  RedrawAndRefresh();
+}
+
+void DLMAIN::OnSaveDocument(MQDocument doc, const char*, SAVE_DOC_PARAM* param) {
+  if (!enabled) return;
+  DLLog("OnSaveDocument");
+  if (model == nullptr) return;
+  PointModelAt(doc);
+  StopPlayback();
+  if (active) {
+    for (DL_OBJ* o : model->objects)
+      if (o->source != nullptr) MQObj_SetVisible(o->source, static_cast<uint32_t>(o->saved_source_visibility));
+  }
+  if (ShiftKeyHeld()) {
+    DLLog("セーブしません");
+    return;
+  }
+  if (param != nullptr) WriteDocument(model, param);
+}
+
+void DLMAIN::OnObjectModified(MQDocument doc) {
+  if (!enabled) return;
+  objects_dirty = TRUE;
+  if (active && model != nullptr) {
+    DLLog("OnObjectModified");
+    document = doc;
+  }
+}
+
+void DLMAIN::OnUpdateObjectList(MQDocument doc) {
+  if (!enabled) return;
+  objects_dirty = TRUE;
+  if (!active || model == nullptr) return;
+  DLLog("OnUpdateObjectList");
+  PointModelAt(doc);
+  SyncModel();
+  RefreshPanels();
+}
+
+void DLMAIN::OnNotify230(MQDocument doc) {
+  if (!enabled || !active || model == nullptr) return;
+  PointModelAt(doc);
+  SyncModel();
+}
+
+void DLMAIN::OnSceneChanged(MQDocument doc, MQScene) {
+  if (!enabled || !active || model == nullptr) return;
+  PointModelAt(doc);
+}
 
 bool DLMAIN::RunCallback(MQDocument doc, void* option) {
   CALLBACK_REC* rec = static_cast<CALLBACK_REC*>(option);
   if (rec == nullptr || rec->proc == nullptr) return false;
+  if (doc != nullptr) PointModelAt(doc);
   rec->proc(doc, rec->user_data);
   return true;
 }
+
+// ---- keys
+
+BOOL DLMAIN::OnKeyPress(MQDocument doc, MQScene, int key, MOUSE_STATE*) {
+  if (!enabled || !active || model == nullptr) return FALSE;
+  PointModelAt(doc);
+  for (int m = 0; m < MODE_COUNT; ++m)
+    if (key == kModes[m].key) {
+      SetMode(m);
+      return FALSE;  // the host sees the key as well
+    }
+  return FALSE;
+}
+
+// ---- services
+
+bool DLMAIN::DocumentWork(const std::function<void()>& work) {
+  if (panel_depth <= 0 || HostEventDepth() > 0) {
+    work();
+    return true;
+  }
+  return RunInHost(RunWork, const_cast<std::function<void()>*>(&work)) != FALSE;
+}
+
+void DLMAIN::RequestRedraw() {
+  if (model == nullptr) return;
+  DocumentWork([this] { RedrawViews(); });
+}
+
+void DLMAIN::RequestUndoStep() {
+  DocumentWork([this] { RecordUndo(); });
+}
+
+void DLMAIN::RefreshPanels() {
+  if (!active) return;
+  PanelShow(panels, PANEL_COMMAND, true);
+  PanelRefresh(panels, PANEL_COMMAND);
+  for (int p : kRefreshOrder)
+    if (panel_visible[p]) PanelRefresh(panels, p);
+}
+
+void DLMAIN::RefreshPanel(int panel) {
+  if (panel >= 0 && panel < PANEL_SET_COUNT && panel_visible[panel]) PanelRefresh(panels, panel);
+}
+
+void DLMAIN::RedrawAndRefresh() {
+  RequestRedraw();
+  RefreshPanels();
+}
+
+void DLMAIN::SyncModel() {
+  if (model == nullptr) return;
+  if (objects_dirty) {
+    model->Synchronize();
+    objects_dirty = FALSE;
+  }
+  if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
+}
+
+void DLMAIN::ApplyModeToModel() {
+  if (model == nullptr) return;
+  model->SetFlag(MODEL_WEIGHT | MODEL_COMMAND_SET | MODEL_MOTION, false);
+  if (mode == MODE_WEIGHT) model->SetFlag(MODEL_WEIGHT, true);
+  if (mode == MODE_MOTION) model->SetFlag(MODEL_MOTION, true);
+  model->SetFlag(MODEL_COMMAND_SET, true);
+  model->SetDisplayMode(kModes[mode].display_mode);
+}
+
+void DLMAIN::SetMode(int m) {
+  if (m < 0 || m >= MODE_COUNT) return;
+  int old = mode;
+  mode = m;
+  if (model != nullptr) {
+    bool weight = model->HasFlag(MODEL_WEIGHT), motion = model->HasFlag(MODEL_MOTION);
+    if (m != old) ApplyModeToModel();
+    if (weight != model->HasFlag(MODEL_WEIGHT) && model->IsActive()) model->WriteAllFaceColours();
+    if (motion != model->HasFlag(MODEL_MOTION) && model->IsActive()) {
+      model->DeformAll();
+      model->WriteAllPositions();
+    }
+  }
+  ShowPanelSet(active != FALSE);
+  RequestRedraw();
+  RefreshPanels();
+}
+
+void DLMAIN::ShowPanelSet(bool on) {
+  for (BOOL& v : panel_visible) v = FALSE;
+  if (on) {
+    panel_visible[PANEL_COMMAND] = TRUE;
+    if (enabled)
+      for (int p : kModes[mode].panels)
+        if (p >= 0) panel_visible[p] = TRUE;
+  }
+  for (int p : kShowOrder) PanelShow(panels, p, panel_visible[p] != FALSE);
+}
+
+void DLMAIN::StopPlayback() { PanelsStopPlayback(panels); }
+
+void DLMAIN::ApplyDebugSetting() { PanelShow(panels, PANEL_DEBUG, enabled && show_debug); }
+
+void DLMAIN::RecordsReplaced() {
+  ++model_generation;
+  PanelsDropRecords(panels);
+}
+
+bool DLMAIN::Freeze(void* owner) {
+  if (model == nullptr || !model->HasFlag(MODEL_MOTION)) return false;
+  if (!ConfirmOkCancel(owner,
+                       "フリーズするとRigvaneの全てのデータが消えますが実行しますか?\n"
+                       "※セーブする時、元データに上書きしないよう注意してください!!\n",
+                       "Freeze"))
+    return false;
+  // The question ran a message loop: the document may have gone meanwhile.
+  if (model == nullptr) return false;
+  bool frozen = false;
+  DocumentWork([this, &frozen] {
+    if (document == nullptr || model == nullptr) return;
+    model->document = document;
+    frozen = model->Freeze();
+  });
+  if (!frozen) return false;
+  model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
+  RecordsReplaced();
+  RedrawAndRefresh();
+  RequestUndoStep();
+  return true;
+}
+
+void DLMAIN::ToggleEnabled(void* owner) {
+  bool ok = enabled_next
+                ? ConfirmOkCancel(owner,
+                                  "Rigvaneを無効にしますか?\nRigvaneの無効はホストが再立ち上げ後に反映されます。\n"
+                                  "Rigvaneで編集したデータを無効にした状態で保存しないようにしてください!!\n",
+                                  "Rigvaneの無効")
+                : ConfirmOkCancel(owner, "Rigvaneを有効にしますか?\nRigvaneの有効はホストが再立ち上げ後に反映されます。\n",
+                                  "Rigvaneの有効");
+  if (ok) enabled_next = enabled_next ? FALSE : TRUE;
+}
+
+// ---- undo
+
+void DLMAIN::OnUpdateUndo(MQDocument doc, int state, int size) {
+  if (!enabled) return;
+  DLLog("OnUpdateUndo(%d)******************************", state);
+  if (model == nullptr) return;
+  StopPlayback();
+  PointModelAt(doc);
+  undo.Record(state, size, model);
+}
+
+BOOL DLMAIN::RestoreState(int state, bool redo) {
+  StopPlayback();
+  bool restored = redo ? undo.RestoreRedo(state, model) : undo.RestoreUndo(state, model);
+  if (!restored) DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);
+  // What the undeformed-object switch hid is host state, which no snapshot
+  // holds: the flag follows it.
+  model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
+  RecordsReplaced();
+  model->FullPoseUpdate();
+  RedrawAndRefresh();
+  return FALSE;
+}
+
+BOOL DLMAIN::OnUndo(MQDocument doc, int state) {
+  if (!enabled) return FALSE;
+  DLLog("DLMAIN::OnUndo(%d):(%d)", state, state);
+  if (model == nullptr) return FALSE;
+  PointModelAt(doc);
+  return RestoreState(state, false);
+}
+
+BOOL DLMAIN::OnRedo(MQDocument doc, int state) {
+  if (!enabled) return FALSE;
+  DLLog("DLMAIN::OnRedo(%d):(%d)", state, state);
+  if (model == nullptr) return FALSE;
+  PointModelAt(doc);
+  return RestoreState(state, true);
+}
+
+// ---- the panel bracket
 
 bool DLMAIN::OpenPanelBracket() {
   if (model == nullptr || !initialized) return false;

@@ -1,7 +1,18 @@
-// The controller: the plug-in's single object.
+// The controller: the plug-in's single object. It owns the panels, the
+// settings, the command mode and, while a document is open, the model of
+// that document, and follows the host's documents, activation and undo.
 #pragma once
 
+#include <stdint.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "controller/panels.h"
 #include "host/plugin_classes.h"
+#include "math/vector.h"
+#include "model/undo_buffer.h"
 #include "ui/uwinpos.h"
 
 struct DL_MODEL;
@@ -11,11 +22,26 @@ enum : uint32_t {
   PLUGIN_ID = 0x82FE07AC,
 };
 
+// The alignment dialog's settings, kept between runs; the reference bone
+// by identifier, since the bone may be gone by the next run.
+struct ALIGN_PARAM {
+  int axis = 0;
+  VEC3 value;
+  bool use_reference = false;
+  int32_t reference_id = 0;
+  bool exclude_pivot = false;
+  bool exclude_target = false;
+  bool exclude_roll = false;
+};
+
+enum MODE { MODE_MAKE = 0, MODE_SELECT = 1, MODE_MOVE = 2, MODE_WEIGHT = 3, MODE_MOTION = 4, MODE_MORPH = 5, MODE_COUNT };
+
 class DLMAIN : public MQCommandPlugin {
  public:
   DLMAIN();
   ~DLMAIN() override;
 
+  // Host events.
   void GetPlugInID(uint32_t* product, uint32_t* id) override;
   const char* GetPlugInName() override;
   const char* EnumString() override;
@@ -23,7 +49,57 @@ class DLMAIN : public MQCommandPlugin {
   void Shutdown() override;
   BOOL SetActive(MQDocument doc, BOOL on) override;
   BOOL IsActive(MQDocument doc) override;
+  void OnHostMinimize(MQDocument doc, BOOL minimised) override;
+  void OnNewDocument(MQDocument doc, const char* filename, NEW_DOC_PARAM* param) override;
+  void OnEndDocument(MQDocument doc) override;
+  void OnSaveDocument(MQDocument doc, const char* filename, SAVE_DOC_PARAM* param) override;
+  BOOL OnUndo(MQDocument doc, int state) override;
+  BOOL OnRedo(MQDocument doc, int state) override;
+  void OnUpdateUndo(MQDocument doc, int state, int size) override;
+  void OnObjectModified(MQDocument doc) override;
+  void OnUpdateObjectList(MQDocument doc) override;
+  void OnNotify230(MQDocument doc) override;
+  void OnSceneChanged(MQDocument doc, MQScene scene) override;
   bool RunCallback(MQDocument doc, void* option) override;
+  BOOL OnKeyPress(MQDocument doc, MQScene scene, int key, MOUSE_STATE* state) override;
+
+  // Services for the panels and tools.
+  void RequestRedraw();
+  void RefreshPanels();
+  void RedrawAndRefresh();
+  void RequestUndoStep();
+  void SyncModel();
+  void SetMode(int m);
+  void ShowPanelSet(bool on);
+  void StopPlayback();
+  bool Freeze(void* owner);
+  void ToggleEnabled(void* owner);
+  // Refreshes one panel when the current panel set shows it.
+  void RefreshPanel(int panel);
+  // Shows the debug panel exactly when the plug-in is enabled and the
+  // setting asks for it.
+  void ApplyDebugSetting();
+
+  // The commands of the menus (commands.cpp): the operation of the id, then
+  // its refresh and undo rules when it changed something. False for an id
+  // that is not a menu command here.
+  bool RunCommand(int id);
+  // The bone list row's menu: re-parent the selected bones at that bone.
+  bool RunRowCommand(int id, int32_t bone_id);
+  void OpenHelp();
+  void ToggleUndeformedObjects();
+  void RunAlignment(void* owner);
+  void RunMaterialOptions(void* owner);
+  void RunObjectOptions(void* owner, int32_t object_uid);
+  void RunMotionBoneProperties(void* owner);
+  void ResetMotionBone();
+  void RunOptionDialog(void* owner);
+  void RunVersionDialog();
+  bool LoadBvh(void* owner);
+
+  // Settings in the registry (settings.cpp).
+  void LoadSettings();
+  void SaveSettings();
 
   // The bracket around every panel message: it counts only while a model
   // exists and the controller is initialised, and whether it counts is
@@ -31,11 +107,48 @@ class DLMAIN : public MQCommandPlugin {
   bool OpenPanelBracket();
   void ClosePanelBracket();
 
-  BOOL active;
+  DL_PANELS* panels = nullptr;
+  UWINPOS placements[PLACEMENT_COUNT];
+  BOOL panel_visible[PANEL_SET_COUNT] = {};
+  void* instance = nullptr;
+  MQDocument document = nullptr;
   DL_MODEL* model = nullptr;
+  char help_path[1024] = "";
+  BOOL enabled = TRUE;
+  BOOL enabled_next = TRUE;
   BOOL initialized = FALSE;
+  BOOL active = FALSE;
   BOOL save_settings = FALSE;
+  BOOL objects_dirty = FALSE;
+  BOOL show_debug = FALSE;
+  BOOL sub_initialized = FALSE;
+  BOOL panels_created = FALSE;
+  int mode = MODE_SELECT;
   int panel_depth = 0;
   MQWindow main_window = nullptr;
-  UWINPOS placements[PLACEMENT_COUNT];
+  DL_UNDOBUFF undo;
+  // Bumped whenever the model's records are replaced (another document,
+  // undo, redo, freeze): whoever held a record looks it up again by
+  // identifier.
+  uint32_t model_generation = 0;
+  // What the undeformed-object switch hid, by identity, with the
+  // visibility each had; kept apart from what activation remembers.
+  std::vector<std::pair<int32_t, uint32_t>> hidden_by_switch;
+  // The current bone changed since the make tool last drew.
+  BOOL bone_changed = FALSE;
+  ALIGN_PARAM align;
+
+ private:
+  void InitializeSub();
+  // Runs document work directly inside a host event, or through the host's
+  // callback when a panel's message handler runs outside any.
+  bool DocumentWork(const std::function<void()>& work);
+  void PointModelAt(MQDocument doc);
+  void SwitchDeformationDisplay(bool on);
+  void ApplyModeToModel();
+  void RecordsReplaced();
+  // Activation and the undeformed-object switch both hide host objects;
+  // each keeps the visibility an object really has (commands.cpp).
+  void KeepSwitchedVisibility(bool activating);
+  BOOL RestoreState(int state, bool redo);
 };

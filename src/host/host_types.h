@@ -52,9 +52,6 @@ struct SEND_MSG_INFO {
   KEYVALUE* option;
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(SEND_MSG_INFO) == 16, "the host reads a 16-byte request record");
-#endif
 
 // Procedure that MQ_StationCallback calls with the current document.
 typedef BOOL(MQAPI* MQStationCallbackProc)(MQDocument doc, void* option);

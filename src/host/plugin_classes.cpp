@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "host/host_table.h"
+#include "host/host_event_depth.h"
 
 BOOL MQStationPlugin::SendRequest(int code, KEYVALUE* option) {
   SEND_MSG_INFO info;
@@ -77,6 +78,7 @@ struct BRIDGE_ARG {
 };
 
 BOOL MQAPI StationBridge(MQDocument doc, void* option) {
+  HOST_EVENT_SCOPE scope;
   BRIDGE_ARG* arg = static_cast<BRIDGE_ARG*>(option);
   return arg->plugin->RunCallback(doc, arg->rec) ? 1 : 0;
 }

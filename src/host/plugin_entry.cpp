@@ -4,7 +4,7 @@
 
 namespace {
 void* g_module_instance = nullptr;
-}
+}  // namespace
 
 void SetModuleInstance(void* instance) { g_module_instance = instance; }
 void* GetModuleInstance() { return g_module_instance; }
@@ -31,5 +31,6 @@ const char* EntryEnumString(int index) {
 }
 
 int EntryOnEvent(MQDocument doc, int code, void* option) {
+  HOST_EVENT_SCOPE scope;
   return DispatchEvent(GetPluginClass(), doc, code, option);
 }

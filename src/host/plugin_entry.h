@@ -2,6 +2,7 @@
 // exported: the DLL forwards each export here, native tests call it directly.
 #pragma once
 
+#include "host/host_event_depth.h"
 #include "host/plugin_classes.h"
 
 enum : uint32_t {

@@ -68,9 +68,13 @@ bool ResetCurrentBone(DL_MODEL* model) {
 bool ClearIkStops(DL_MODEL* model) { return ChangeFlagOnAllBones(model, BONE_IK_PIVOT, FLAG_CLEAR); }
 
 bool ChangeFlagOnAllBones(DL_MODEL* model, uint32_t flag, FLAG_CHANGE change) {
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
-    b->SetFlag(flag, change == FLAG_SET || (change == FLAG_TOGGLE && !b->HasFlag(flag)));
-  return model->first_bone != nullptr;
+  bool changed = false;
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
+    bool on = change == FLAG_SET || (change == FLAG_TOGGLE && !b->HasFlag(flag));
+    changed = changed || b->HasFlag(flag) != on;
+    b->SetFlag(flag, on);
+  }
+  return changed;
 }
 
 bool DeleteSelectedBones(DL_MODEL* model) {

@@ -282,8 +282,7 @@ bool CopyKeys(DL_MODEL* model) {
 
 bool CutKeys(DL_MODEL* model) {
   if (!CopyKeys(model)) return false;
-  model->current_motion->key_table.DeleteSelectedKeys();
-  return true;
+  return model->current_motion->key_table.DeleteSelectedKeys();
 }
 
 bool PasteKeys(DL_MODEL* model, float frame) {

@@ -7,11 +7,7 @@ namespace {
 HWND g_main_window = nullptr;
 std::vector<HWND> g_floating;
 
-void DisableIfEnabled(HWND hwnd, HWND spared, std::vector<HWND>* disabled) {
-  if (hwnd == nullptr || hwnd == spared || !IsWindow(hwnd) || !IsWindowEnabled(hwnd)) return;
-  EnableWindow(hwnd, FALSE);
-  disabled->push_back(hwnd);
-}
+bool Listed(const std::vector<HWND>& list, HWND hwnd) { return std::find(list.begin(), list.end(), hwnd) != list.end(); }
 
 }  // namespace
 
@@ -28,16 +24,23 @@ void UnregisterFloatingWindow(HWND hwnd) {
 
 MODAL_SCOPE::MODAL_SCOPE(HWND owner) {
   HWND spared = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
-  DisableIfEnabled(g_main_window, spared, &disabled_);
   // A copy: disabling sends messages, and a handler might create a panel.
-  std::vector<HWND> floating = g_floating;
-  for (HWND hwnd : floating) DisableIfEnabled(hwnd, spared, &disabled_);
+  std::vector<HWND> windows = g_floating;
+  if (g_main_window != nullptr && !Listed(windows, g_main_window)) windows.insert(windows.begin(), g_main_window);
+  for (HWND hwnd : windows) {
+    if (hwnd == spared || !IsWindow(hwnd)) continue;
+    states_.push_back(STATE{hwnd, IsWindowEnabled(hwnd) != FALSE});
+  }
+  for (const STATE& s : states_)
+    if (s.enabled) EnableWindow(s.window, FALSE);
 }
 
 void MODAL_SCOPE::Release() {
-  for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
-    if (IsWindow(*it)) EnableWindow(*it, TRUE);
-  disabled_.clear();
+  if (released_) return;
+  released_ = true;
+  for (auto it = states_.rbegin(); it != states_.rend(); ++it)
+    if (IsWindow(it->window) && (IsWindowEnabled(it->window) != FALSE) != it->enabled)
+      EnableWindow(it->window, it->enabled ? TRUE : FALSE);
 }
 
 int ModalMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {

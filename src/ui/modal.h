@@ -24,11 +24,18 @@ class MODAL_SCOPE {
   ~MODAL_SCOPE() { Release(); }
   MODAL_SCOPE(const MODAL_SCOPE&) = delete;
   MODAL_SCOPE& operator=(const MODAL_SCOPE&) = delete;
-  // Enables again what this scope disabled (at most once).
+  // Gives every window the state it had when the scope began (at most
+  // once): what the scope disabled is enabled again, and what was disabled
+  // already stays so, whoever enabled it meanwhile.
   void Release();
 
  private:
-  std::vector<HWND> disabled_;
+  struct STATE {
+    HWND window;
+    bool enabled;
+  };
+  std::vector<STATE> states_;
+  bool released_ = false;
 };
 
 int ModalMessageBox(HWND owner, const char* text, const char* caption, UINT flags);

@@ -22,6 +22,9 @@ class UDLG : public UWIN {
   void Enable(bool flag);
   // The wrapper's notification to its dialog.
   void Notify() const;
+  // A dialog that is ending hides before its controls lose the focus: what
+  // they lose then is no user's edit.
+  bool DialogShown() const { return dialog != nullptr && IsWindowVisible(dialog); }
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override {
     return CallPrevious(hwnd, message, wparam, lparam);
   }

@@ -17,6 +17,10 @@ bool WantsReturn(LPARAM lparam) {
   return m != nullptr && (m->message == WM_KEYDOWN || m->message == WM_CHAR) && m->wParam == VK_RETURN;
 }
 
+// The edit's own key handling passes Enter on to the dialog's default
+// button; the wrapper acts on the character instead.
+bool IsReturnKeyDown(UINT message, WPARAM wparam) { return message == WM_KEYDOWN && wparam == VK_RETURN; }
+
 LRESULT DialogCode(UWIN* edit, HWND hwnd, WPARAM wparam, LPARAM lparam) {
   LRESULT code = edit->CallPrevious(hwnd, WM_GETDLGCODE, wparam, lparam);
   if (WantsReturn(lparam)) code |= DLGC_WANTMESSAGE;
@@ -127,15 +131,19 @@ void UDLGTEXT::Finish() {
 }
 
 LRESULT UDLGTEXT::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (IsReturnKeyDown(message, wparam)) return 0;
   switch (message) {
     case WM_GETDLGCODE:
       return DialogCode(this, hwnd, wparam, lparam);
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // After the edit's own handling, which places the caret.
+      LRESULT r = CallPrevious(hwnd, message, wparam, lparam);
       if (!select_pending) {
         select_pending = 1;
         SendMessageA(hwnd, EM_SETSEL, 0, -1);
       }
-      break;
+      return r;
+    }
     case WM_LBUTTONUP: {
       LRESULT r = CallPrevious(hwnd, message, wparam, lparam);
       // The click that gave the focus leaves no caret in the middle.
@@ -156,7 +164,7 @@ LRESULT UDLGTEXT::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       break;
     case WM_KILLFOCUS:
       select_pending = 0;
-      Finish();
+      if (DialogShown()) Finish();
       break;
     default:
       break;
@@ -257,6 +265,7 @@ void UDLGNUMBER<T>::StepBy(int delta) {
 
 template <typename T>
 LRESULT UDLGNUMBER<T>::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (IsReturnKeyDown(message, wparam)) return 0;
   switch (message) {
     case WM_GETDLGCODE:
       return DialogCode(this, hwnd, wparam, lparam);
@@ -271,6 +280,7 @@ LRESULT UDLGNUMBER<T>::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
         return 0;
       break;
     case WM_KILLFOCUS:
+      if (!DialogShown()) break;
       ReadValue();
       Notify();
       break;

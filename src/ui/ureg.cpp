@@ -79,6 +79,34 @@ long UREG::SetString(const char* name, const char* text) {
                         static_cast<DWORD>(strlen(text) + 1));
 }
 
+#include <vector>
+
+void UregTestClear() { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zenta\\MQRigvane"); }
+
+void UregTestSetRaw(const char* sub_key, const char* name, uint32_t type, const void* bytes, size_t size) {
+  HKEY k = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, sub_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(bytes), static_cast<DWORD>(size));
+  RegCloseKey(k);
+}
+
+bool UregTestGetRaw(const char* sub_key, const char* name, uint32_t* type, const uint8_t** bytes, size_t* size) {
+  static std::vector<uint8_t> value;
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, sub_key, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return false;
+  DWORD t = 0, n = 0;
+  bool ok = RegQueryValueExA(k, name, nullptr, &t, nullptr, &n) == ERROR_SUCCESS;
+  value.assign(n + 1, 0);
+  ok = ok && RegQueryValueExA(k, name, nullptr, &t, value.data(), &n) == ERROR_SUCCESS;
+  RegCloseKey(k);
+  if (!ok) return false;
+  *type = t;
+  *bytes = value.data();
+  *size = n;
+  return true;
+}
+
 #else  // the in-memory registry
 
 #include <map>

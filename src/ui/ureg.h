@@ -34,13 +34,15 @@ struct UREG {
   long SetString(const char* name, const char* text);
 };
 
-#ifndef _WIN32
-// The in-memory registry's test hooks: value types as Windows numbers them.
+// Test hooks: values of any type and size, as Windows numbers the types.
+// On Windows they act on the real registry, and clearing removes the
+// plug-in's settings key only (other tests may hold keys of their own).
 enum { UREG_TYPE_SZ = 1, UREG_TYPE_BINARY = 3, UREG_TYPE_DWORD = 4, UREG_TYPE_QWORD = 11 };
 void UregTestClear();
 void UregTestSetRaw(const char* sub_key, const char* name, uint32_t type, const void* bytes, size_t size);
-// Whether the value exists, with its type and bytes.
+// Whether the value exists, with its type and bytes (valid until the next call).
 bool UregTestGetRaw(const char* sub_key, const char* name, uint32_t* type, const uint8_t** bytes, size_t* size);
+#ifndef _WIN32
 // A key that cannot be opened for writing.
 void UregTestRefuseWrite(const char* sub_key, bool refuse);
 #endif

@@ -1,0 +1,162 @@
+// The controller's host events on a document holding a 50,176-vertex
+// object with four weights per vertex, a 30-bone rig and a motion keyed on
+// 2,000 frames, stored in the document's plug-in element.
+#include <benchmark/benchmark.h>
+
+#include "anim/motion.h"
+#include "controller/dlmain.h"
+#include "host/event_dispatch.h"
+#include "host/host_event_depth.h"
+#include "host/host_table.h"
+#include "mesh/obj.h"
+#include "model/bone.h"
+#include "model/model.h"
+#include "persist/document_schema.h"
+#include "refhost/refhost.h"
+#include "tests/controller/fake_panels.h"
+
+namespace {
+
+const int kSide = 224;
+const int kBones = 30;
+const int kFrames = 2000;
+
+DLMAIN* g_controller = nullptr;
+
+int MQAPI Event(MQDocument doc, int code, void* option) {
+  HOST_EVENT_SCOPE scope;
+  return DispatchEvent(g_controller, doc, code, option);
+}
+
+// The document of these benchmarks stands in for the host's current one
+// while each runs, so that the other benchmarks keep theirs.
+struct DOCUMENT_SCOPE {
+  RH_DOCUMENT* previous;
+  RH_PLUGIN_EVENT previous_event;
+  explicit DOCUMENT_SCOPE(RH_DOCUMENT* doc) : previous(RefHost().document), previous_event(RefHost().plugin_event) {
+    RefHost().document = doc;
+    RefHost().plugin_event = Event;
+  }
+  ~DOCUMENT_SCOPE() {
+    RefHost().document = previous;
+    RefHost().plugin_event = previous_event;
+  }
+};
+
+struct SCENE {
+  RH_DOCUMENT doc;
+  DLMAIN controller;
+
+  SCENE() {
+    BindHostFunctions(RefHostLookup, nullptr);
+    g_controller = &controller;
+    DOCUMENT_SCOPE scope(&doc);
+    RH_OBJECT* host = doc.AddObject("skin");
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) host->AddVertex(MQPoint{x * 0.1f, y * 0.1f, 0});
+    for (int y = 0; y + 1 < kSide; ++y)
+      for (int x = 0; x + 1 < kSide; ++x) {
+        int a = y * kSide + x;
+        host->AddFace({a, a + 1, a + kSide + 1, a + kSide});
+      }
+    // The rig, written into the document as a save would.
+    DL_MODEL model;
+    model.document = &doc;
+    model.controller = &controller;
+    std::vector<DL_BONE*> bones;
+    for (int i = 0; i < kBones; ++i) {
+      DL_BONE* b = model.NewBoneAsLastChild(i % 6 == 0 ? nullptr : bones.back());
+      b->id = model.MakeBoneId();
+      b->pivot = VEC3(0, i * 0.7f, 0);
+      b->target = VEC3(0, (i + 1) * 0.7f, 0);
+      b->SetDefaultRoll();
+      bones.push_back(b);
+    }
+    model.NewNamedMotion();
+    for (DL_BONE* b : bones)
+      for (int f = 0; f < kFrames; ++f)
+        b->tracks.current->rot.SetKey(static_cast<float>(f), DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(1, 0, 0), f * 0.01f)));
+    model.Synchronize();
+    DL_OBJ* obj = model.objects[0];
+    for (int i = 0; i < obj->VertexCount(); ++i)
+      for (int k = 0; k < 4; ++k) obj->SetVertexWeightForBone(i, bones[(i + k * 7) % kBones], 0.1f + 0.2f * k);
+    SAVE_DOC_PARAM param = {&doc.plugin_data, FALSE};
+    WriteDocument(&model, &param);
+
+    controller.Initialize();
+    Open();
+  }
+  void Open() { RefHostNewDocumentEvent(); }
+};
+
+SCENE& Scene() {
+  static SCENE* scene = new SCENE();
+  return *scene;
+}
+
+void BM_OpenDocumentWhileActive(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  s.controller.SetActive(&s.doc, TRUE);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.controller.OnEndDocument(&s.doc);
+    state.ResumeTiming();
+    s.Open();
+  }
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_OpenDocumentWhileActive)->Unit(benchmark::kMillisecond);
+
+void BM_SetActiveOn(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  for (auto _ : state) {
+    s.controller.SetActive(&s.doc, TRUE);
+    state.PauseTiming();
+    s.controller.SetActive(&s.doc, FALSE);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SetActiveOn)->Unit(benchmark::kMillisecond);
+
+// The events that arrive often while the plug-in is active.
+void BM_FrequentEvents(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  s.controller.SetActive(&s.doc, TRUE);
+  int which = static_cast<int>(state.range(0));
+  int mode = 0;
+  for (auto _ : state) {
+    switch (which) {
+      case 0: s.controller.OnObjectModified(&s.doc); break;
+      case 1: s.controller.OnNotify230(&s.doc); break;
+      case 2: s.controller.OnSceneChanged(&s.doc, &s.doc.scene); break;
+      case 3: benchmark::DoNotOptimize(s.controller.IsActive(&s.doc)); break;
+      case 4: s.controller.OnHostMinimize(&s.doc, (mode++ & 1) ? TRUE : FALSE); break;
+      default: s.controller.SetMode((mode++ & 1) ? MODE_SELECT : MODE_MOVE); break;  // display mode kept
+    }
+  }
+  state.SetLabel(which == 0 ? "OnObjectModified"
+                 : which == 1 ? "OnNotify230 (nothing dirty)"
+                 : which == 2 ? "OnSceneChanged"
+                 : which == 3 ? "IsActive"
+                 : which == 4 ? "OnHostMinimize"
+                              : "SetMode keeping the display mode");
+  s.controller.OnNotify230(&s.doc);  // takes over what OnObjectModified marked
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_FrequentEvents)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+// An edit and the undo step it records (the host answers with a snapshot).
+void BM_EditWithUndoStep(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  s.controller.SetActive(&s.doc, TRUE);
+  s.controller.model->current_bone = s.controller.model->first_bone;
+  for (auto _ : state) s.controller.RunCommand(40020);  // keys at the current frame
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_EditWithUndoStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace

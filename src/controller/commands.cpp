@@ -1,0 +1,358 @@
+// The menu commands: one table of (id, operation, refresh and undo rule),
+// and the commands that live in the controller itself.
+#include <string.h>
+
+#include "anim/bvh_import.h"
+#include "anim/key_commands.h"
+#include "anim/motbone.h"
+#include "anim/motion.h"
+#include "controller/dlmain.h"
+#include "controller/log.h"
+#include "host/host_table.h"
+#include "host/text.h"
+#include "mesh/obj.h"
+#include "mesh/weight_paint.h"
+#include "model/bone.h"
+#include "model/bone_edit.h"
+#include "model/clipboard.h"
+#include "model/model.h"
+#include "ui/umess.h"
+
+namespace {
+
+// What follows an operation that changed something, in this order.
+enum : unsigned {
+  RULE_REDRAW = 1u << 0,   // RequestRedraw
+  RULE_W = 1u << 1,        // weight colours recomputed and pushed, then RequestRedraw
+  RULE_B = 1u << 2,        // the bone list refreshed, then RequestRedraw
+  RULE_O = 1u << 3,        // the object list refreshed, then RequestRedraw
+  RULE_R = 1u << 4,        // RedrawAndRefresh
+  RULE_T = 1u << 5,        // the timeline refreshed
+  RULE_U = 1u << 6,        // one undo step, last
+  RULE_ALWAYS = 1u << 7,   // the rules run even when nothing changed
+};
+
+typedef bool (*OPERATION)(DLMAIN* c, DL_MODEL* m);
+
+struct COMMAND {
+  int id;
+  OPERATION operation;
+  unsigned rules;
+};
+
+float CurrentFrame(const DL_MODEL* m) { return m->current_motion != nullptr ? m->current_motion->current_frame : 0; }
+
+bool BoneFlags(DL_MODEL* m, uint32_t flag, FLAG_CHANGE change) { return ChangeFlagOnAllBones(m, flag, change); }
+
+// Object flags changed on all objects, reported as a change when any did.
+template <typename F>
+bool ObjectsChanged(DL_MODEL* m, F change) {
+  std::vector<uint32_t> before;
+  for (DL_OBJ* o : m->objects) before.push_back(o->flags);
+  change();
+  for (size_t i = 0; i < m->objects.size(); ++i)
+    if (m->objects[i]->flags != before[i]) return true;
+  return false;
+}
+
+bool DuplicateCurrentMorph(DL_MODEL* m) {
+  return m->current_object != nullptr && m->current_object->DuplicateMorph() != nullptr;
+}
+
+bool DuplicateCurrentMotion(DL_MODEL* m) {
+  return m->current_motion != nullptr && m->DuplicateMotion(m->current_motion) != nullptr;
+}
+
+bool AutoWeightsOfCurrent(DL_MODEL* m) { return m->current_object != nullptr && m->current_object->AutoWeights(); }
+
+const COMMAND kCommands[] = {
+    // Keys of the current motion (menu 115).
+    {40018, [](DLMAIN*, DL_MODEL* m) { return SelectAllKeys(m); }, RULE_T},
+    {40019, [](DLMAIN*, DL_MODEL* m) { return DeselectAllKeys(m); }, RULE_T},
+    {40051, [](DLMAIN*, DL_MODEL* m) { return InvertKeySelection(m); }, RULE_T},
+    {40020, [](DLMAIN*, DL_MODEL* m) { return CreateKeys(m); }, RULE_T | RULE_U},
+    {40021, [](DLMAIN*, DL_MODEL* m) { return DeleteSelectedKeys(m); }, RULE_R | RULE_U},
+    {40022, [](DLMAIN*, DL_MODEL* m) { return CopyKeys(m); }, 0},
+    {40023, [](DLMAIN*, DL_MODEL* m) { return PasteKeys(m, CurrentFrame(m)); }, RULE_R | RULE_U},
+    {40036, [](DLMAIN*, DL_MODEL* m) { return CutKeys(m); }, RULE_R | RULE_U},
+    {40012,
+     [](DLMAIN* c, DL_MODEL* m) {
+       if (!MotionReset(m)) return false;
+       c->bone_changed = TRUE;
+       m->FullPoseUpdate();
+       return true;
+     },
+     RULE_REDRAW | RULE_T | RULE_U},
+    // Bone editing (menu 116); refused by the model in the motion command.
+    {40005, [](DLMAIN*, DL_MODEL* m) { return CopyBones(m); }, 0},
+    {40025, [](DLMAIN*, DL_MODEL* m) { return CutBones(m); }, RULE_R | RULE_U},
+    {40024, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, false); }, RULE_R | RULE_U},
+    {40052, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, true); }, RULE_R | RULE_U},
+    {40035, [](DLMAIN*, DL_MODEL* m) { return DeleteSelectedBones(m); }, RULE_R | RULE_U},
+    {40006, [](DLMAIN*, DL_MODEL* m) { return DeleteAllBonesCommand(m); }, RULE_R | RULE_U},
+    // Bone selection (menu 117): refreshed in every case.
+    {40009, [](DLMAIN*, DL_MODEL* m) { return SelectAllBones(m); }, RULE_R | RULE_ALWAYS},
+    {40011, [](DLMAIN*, DL_MODEL* m) { return DeselectAllBones(m); }, RULE_R | RULE_ALWAYS},
+    {40010, [](DLMAIN*, DL_MODEL* m) { return InvertBoneSelection(m); }, RULE_R | RULE_ALWAYS},
+    {40033, [](DLMAIN*, DL_MODEL* m) { return SelectChildBones(m); }, RULE_R | RULE_ALWAYS},
+    {40027,
+     [](DLMAIN* c, DL_MODEL* m) {
+       c->bone_changed = TRUE;
+       return ResetCurrentBone(m);
+     },
+     RULE_R | RULE_ALWAYS},
+    {40064, [](DLMAIN*, DL_MODEL* m) { return ClearIkStops(m); }, RULE_R | RULE_ALWAYS},
+    // Bone display (menu 118).
+    {40007, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EXPANDED, FLAG_SET); }, RULE_B},
+    {40008, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EXPANDED, FLAG_CLEAR); }, RULE_B},
+    {40031, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_SHOW, FLAG_SET); }, RULE_B},
+    {40032, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_SHOW, FLAG_CLEAR); }, RULE_B},
+    {40055, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_SHOW, FLAG_TOGGLE); }, RULE_B},
+    {40053, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EDIT_ALLOWED, FLAG_SET); }, RULE_B},
+    {40054, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EDIT_ALLOWED, FLAG_CLEAR); }, RULE_B},
+    {40056, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EDIT_ALLOWED, FLAG_TOGGLE); }, RULE_B},
+    // Morphs, motions, weights.
+    {40040, [](DLMAIN*, DL_MODEL* m) { return DuplicateCurrentMorph(m); }, RULE_R | RULE_U},
+    {40003, [](DLMAIN*, DL_MODEL* m) { return DuplicateCurrentMotion(m); }, RULE_R | RULE_U},
+    {40042, [](DLMAIN*, DL_MODEL* m) { return AutoWeightsOfCurrent(m); }, RULE_W | RULE_R | RULE_U},
+    {40043, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_NORMALIZE); }, RULE_W | RULE_U},
+    {40044, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_CLEAR_ALL); }, RULE_W | RULE_U},
+    {40045, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_CLEAR_CURRENT); }, RULE_W | RULE_U},
+    {40046, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_FILL); }, RULE_W | RULE_U},
+    // Objects (menu 126).
+    {40057, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_SET); }); }, RULE_O},
+    {40058, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
+    {40059, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
+    {40060, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_SET); }); }, RULE_O},
+    {40061, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
+    {40062, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
+    // Items without an operation yet: bone import and export, motion
+    // import and export, clearing the weights of every object.
+    {40037, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+    {40038, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+    {40039, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+    {40041, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+    {40063, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+};
+
+const COMMAND* FindCommand(int id) {
+  for (const COMMAND& c : kCommands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+void RunRules(DLMAIN* c, unsigned rules) {
+  if (rules & RULE_REDRAW) c->RequestRedraw();
+  if (rules & RULE_W) {
+    if (c->model != nullptr) {
+      for (DL_OBJ* o : c->model->objects) o->Recolour();
+      if (c->model->IsActive()) c->model->WriteAllFaceColours();
+    }
+    c->RequestRedraw();
+  }
+  if (rules & RULE_B) {
+    c->RefreshPanel(PANEL_BONELIST);
+    c->RequestRedraw();
+  }
+  if (rules & RULE_O) {
+    c->RefreshPanel(PANEL_OBJLIST);
+    c->RequestRedraw();
+  }
+  if (rules & RULE_R) c->RedrawAndRefresh();
+  if (rules & RULE_T) c->RefreshPanel(PANEL_TRACK);
+  if (rules & RULE_U) c->RequestUndoStep();
+}
+
+void LogSink(void*, const char* text) { DLLog("%s", text); }
+
+}  // namespace
+
+bool DLMAIN::RunCommand(int id) {
+  const COMMAND* command = FindCommand(id);
+  if (command == nullptr) return false;
+  if (model == nullptr) return true;
+  bool changed = command->operation(this, model);
+  if (changed || (command->rules & RULE_ALWAYS)) RunRules(this, command->rules);
+  return true;
+}
+
+bool DLMAIN::RunRowCommand(int id, int32_t bone_id) {
+  static const struct {
+    int id;
+    REPARENT_MODE mode;
+  } kRow[] = {{40066, REPARENT_CHILDREN_KEEP_LEVELS},
+              {40067, REPARENT_SIBLINGS_KEEP_LEVELS},
+              {40068, REPARENT_CHILDREN},
+              {40069, REPARENT_SIBLINGS}};
+  for (const auto& r : kRow) {
+    if (r.id != id) continue;
+    DL_BONE* item = model != nullptr ? model->FindBoneById(bone_id) : nullptr;
+    if (item == nullptr || item->HasFlag(BONE_SELECTED)) return true;
+    if (!ReparentSelected(model, item, r.mode)) return true;
+    RedrawAndRefresh();
+    RequestUndoStep();
+    return true;
+  }
+  return false;
+}
+
+void DLMAIN::OpenHelp() {
+  char name[1024] = "help\\index.html";
+  if (help_path[0] != '\0') {
+    // The folder, a separator unless it ends with one, and the page. The
+    // folder's last character is found by walking from its start: a
+    // second byte of a double-byte character may look like a separator.
+    size_t length = strlen(help_path);
+    size_t last = 0;
+    for (size_t i = 0; i < length; i += IsLeadByte(static_cast<unsigned char>(help_path[i])) ? 2 : 1) last = i;
+    bool separator = help_path[last] == '\\';
+    int n = snprintf(name, sizeof name, "%s%sindex.html", help_path, separator ? "" : "\\");
+    if (n < 0 || n >= static_cast<int>(sizeof name)) name[0] = '\0';
+    DLLog("filename(%s)", name);
+  }
+  if (name[0] == '\0' || !OpenWithShell(name)) DLLog("ヘルプがみつかりません");
+}
+
+namespace {
+
+int32_t HostObjectUid(MQObject o) { return MQObj_GetIntValue(o, 260); }
+
+DL_OBJ* RecordOf(DL_MODEL* model, MQObject o) {
+  if (model == nullptr) return nullptr;
+  for (DL_OBJ* r : model->objects)
+    if (r->source == o) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+void DLMAIN::ToggleUndeformedObjects() {
+  if (model == nullptr) return;
+  DocumentWork([this] {
+    if (model == nullptr || document == nullptr) return;
+    bool hide = !model->HasFlag(MODEL_HIDE_SOURCE);
+    int n = MQDoc_GetObjectCount(document);
+    for (int i = 0; i < n; ++i) {
+      MQObject o = MQDoc_GetObject(document, i);
+      if (o == nullptr) continue;
+      int32_t uid = HostObjectUid(o);
+      DL_OBJ* r = RecordOf(model, o);
+      bool held_by_display = active && r != nullptr;
+      if (hide) {
+        bool known = false;
+        for (const auto& e : hidden_by_switch) known = known || e.first == uid;
+        // What the object really shows: activation keeps that for the
+        // objects it hid itself.
+        if (!known)
+          hidden_by_switch.emplace_back(uid, held_by_display ? static_cast<uint32_t>(r->saved_source_visibility)
+                                                             : MQObj_GetVisible(o));
+        MQObj_SetVisible(o, 0);
+        continue;
+      }
+      for (const auto& e : hidden_by_switch) {
+        if (e.first != uid) continue;
+        if (held_by_display) r->saved_source_visibility = static_cast<int32_t>(e.second);
+        else MQObj_SetVisible(o, e.second);
+      }
+    }
+    if (!hide) hidden_by_switch.clear();
+    model->SetFlag(MODEL_HIDE_SOURCE, hide);
+  });
+  RequestRedraw();
+  MQ_RefreshView(nullptr);
+}
+
+void DLMAIN::KeepSwitchedVisibility(bool activating) {
+  if (model == nullptr || hidden_by_switch.empty()) return;
+  for (auto& e : hidden_by_switch) {
+    DL_OBJ* r = model->FindObjectByUid(e.first);
+    if (r == nullptr || r->source == nullptr) continue;
+    // Activation just took the switch's hidden state for the object's own:
+    // the switch knows better. Deactivation just showed the object: the
+    // switch still hides it.
+    if (activating) {
+      r->saved_source_visibility = static_cast<int32_t>(e.second);
+    } else {
+      e.second = static_cast<uint32_t>(r->saved_source_visibility);
+      MQObj_SetVisible(r->source, 0);
+    }
+  }
+}
+
+void DLMAIN::RunAlignment(void* owner) {
+  if (model == nullptr) return;
+  VEC3 centre;
+  if (!SelectionCenter(model, &centre)) return;
+  float c[3] = {centre.x, centre.y, centre.z};
+  uint32_t generation = model_generation;
+  if (PanelsRunDialog(panels, DIALOG_ALIGN, owner, 0, c) != 1) return;
+  if (model == nullptr || generation != model_generation) return;
+  ALIGN_SETTINGS s;
+  s.axis = align.axis;
+  s.value = align.value;
+  s.use_reference = align.use_reference;
+  s.reference = model->FindBoneById(align.reference_id);
+  s.exclude_pivot = align.exclude_pivot;
+  s.exclude_target = align.exclude_target;
+  s.exclude_roll = align.exclude_roll;
+  if (s.use_reference && s.reference == nullptr) return;
+  if (!AlignSelected(model, s)) return;
+  RequestRedraw();
+  RequestUndoStep();
+}
+
+void DLMAIN::RunMaterialOptions(void* owner) {
+  if (document == nullptr || MQDoc_GetCurrentMaterialIndex(document) < 0) return;
+  PanelsRunDialog(panels, DIALOG_MTLOPTION, owner, 0, nullptr);
+}
+
+void DLMAIN::RunObjectOptions(void* owner, int32_t object_uid) {
+  DL_OBJ* o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  if (o == nullptr) return;
+  uint32_t use_weight = o->flags & OBJ_USE_WEIGHT;
+  int32_t bone = o->obj_bone.bone_id;
+  if (PanelsRunDialog(panels, DIALOG_OBJOPTION, owner, object_uid, nullptr) != 1) return;
+  // The dialog looked the object up again itself; so does the controller.
+  o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  if (o == nullptr || ((o->flags & OBJ_USE_WEIGHT) == use_weight && o->obj_bone.bone_id == bone)) return;
+  o->Recolour();
+  if (model->IsActive()) model->WriteAllFaceColours();
+  RedrawAndRefresh();
+  RequestUndoStep();
+}
+
+void DLMAIN::RunMotionBoneProperties(void* owner) {
+  if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
+  float frame = model->current_motion->current_frame;
+  PanelsRunDialog(panels, DIALOG_MOTBONEPROP, owner, model->current_bone->id, &frame);
+}
+
+void DLMAIN::ResetMotionBone() {
+  if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
+  DL_MOTBONE* t = model->current_bone->tracks.current;
+  if (t == nullptr) return;
+  bone_changed = TRUE;
+  t->ResetAt(model->current_motion->current_frame);
+  model->FullPoseUpdate();
+  RequestRedraw();
+  RequestUndoStep();
+}
+
+void DLMAIN::RunOptionDialog(void* owner) { PanelsRunDialog(panels, DIALOG_OPTION, owner, 0, nullptr); }
+
+void DLMAIN::RunVersionDialog() { PanelsRunDialog(panels, DIALOG_VERSION, main_window, 0, nullptr); }
+
+bool DLMAIN::LoadBvh(void* owner) {
+  if (model == nullptr) return false;
+  char path[1024] = "";
+  if (!ChooseBvhFile(owner != nullptr ? owner : main_window, path, sizeof path)) return false;
+  if (model == nullptr) return false;
+  UMESS sink;
+  sink.Bind(nullptr, LogSink);
+  if (!ImportBvhFile(model, path, sink)) return false;
+  SyncModel();
+  // The new bones are listed as well as the new motion.
+  RedrawAndRefresh();
+  RequestUndoStep();
+  return true;
+}

@@ -1,0 +1,81 @@
+// The controller's panels: the objects live with the controller, their
+// windows are owned by the host main window.
+#include "controller/dlmain.h"
+#include "controller/panels.h"
+#include "panels/command_panel.h"
+#include "panels/debug_panel.h"
+#include "resources/ids.h"
+#include "ui/icon_holder.h"
+#include "ui/modal.h"
+
+struct DL_PANELS {
+  DLMAIN* controller;
+  DLP_DEBUG debug;
+  DLP_COMMAND command;
+  // The row icons: shown, editable, open and closed.
+  UICON icons[4];
+};
+
+namespace {
+
+HINSTANCE Module(const DL_PANELS* p) { return static_cast<HINSTANCE>(p->controller->instance); }
+HWND MainWindow(const DL_PANELS* p) { return static_cast<HWND>(p->controller->main_window); }
+
+// The window of a panel, none while it does not exist.
+HWND WindowOf(const DL_PANELS* p, int panel) {
+  HWND w = nullptr;
+  if (panel == PANEL_COMMAND) w = p->command.window;
+  else if (panel == PANEL_DEBUG) w = p->debug.window;
+  return w != nullptr && IsWindow(w) ? w : nullptr;
+}
+
+}  // namespace
+
+DL_PANELS* PanelsNew(DLMAIN* controller) {
+  DL_PANELS* p = new DL_PANELS();
+  p->controller = controller;
+  return p;
+}
+
+void PanelsDelete(DL_PANELS* panels) { delete panels; }
+
+bool PanelsCreateCommand(DL_PANELS* panels) {
+  SetModalMainWindow(MainWindow(panels));
+  return panels->command.Create(panels->controller, Module(panels), MainWindow(panels));
+}
+
+void PanelsCreateOthers(DL_PANELS* panels) {
+  const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
+  for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
+  panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+}
+
+bool PanelExists(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel) != nullptr; }
+
+void PanelShow(DL_PANELS* panels, int panel, bool show) {
+  HWND w = WindowOf(panels, panel);
+  if (w == nullptr) return;
+  if (show == (IsWindowVisible(w) != FALSE)) return;
+  ShowWindow(w, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+bool PanelVisible(const DL_PANELS* panels, int panel) {
+  HWND w = WindowOf(panels, panel);
+  return w != nullptr && IsWindowVisible(w);
+}
+
+void PanelRefresh(DL_PANELS* panels, int panel) {
+  if (panel == PANEL_COMMAND) panels->command.Refresh();
+}
+
+void PanelsDropRecords(DL_PANELS*) {}
+
+void PanelsEmptyLists(DL_PANELS*) {}
+
+void PanelsStopPlayback(DL_PANELS*) {}
+
+void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
+
+int PanelsRunDialog(DL_PANELS*, int, void*, int32_t, const float*) { return 0; }
+
+void PanelsTakeHostPanelPlace(DL_PANELS*, void*) {}

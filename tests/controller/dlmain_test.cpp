@@ -1,0 +1,441 @@
+// The controller's lifecycle, documents, activation, modes, undo and
+// settings, through host events.
+#include <string.h>
+
+#include "anim/key_commands.h"
+#include "model/clipboard.h"
+#include "tests/controller/controller_fixture.h"
+
+DLMAIN* ControllerTest::target = nullptr;
+
+namespace {
+
+const char* kKey = "Software\\Zenta\\MQRigvane";
+
+void PutInt(const char* name, int32_t v) { UregTestSetRaw(kKey, name, UREG_TYPE_DWORD, &v, 4); }
+
+bool GetInt(const char* name, int32_t* v) {
+  uint32_t type;
+  const uint8_t* bytes;
+  size_t size;
+  if (!UregTestGetRaw(kKey, name, &type, &bytes, &size) || type != UREG_TYPE_DWORD || size != 4) return false;
+  memcpy(v, bytes, 4);
+  return true;
+}
+
+TEST_F(ControllerTest, StartsEnabledWithEveryPanelAndKeepsSettingsFromThen) {
+  Start();
+  EXPECT_TRUE(plugin->initialized);
+  EXPECT_TRUE(plugin->enabled);
+  EXPECT_TRUE(plugin->save_settings);
+  EXPECT_TRUE(FakeUi().exists[PANEL_COMMAND]);
+  EXPECT_TRUE(FakeUi().exists[PANEL_TRACK]);
+  EXPECT_TRUE(Logged("DLMAIN::InitializeSub ***"));
+  // A second Initialize does nothing.
+  FakeUi().exists[PANEL_TRACK] = false;
+  Start();
+  EXPECT_FALSE(FakeUi().exists[PANEL_TRACK]);
+  // First run: the key is written at shutdown with every value.
+  Send(EV_SHUTDOWN);
+  int32_t v = -1;
+  EXPECT_TRUE(GetInt("enable_flg", &v));
+  EXPECT_EQ(v, 1);
+  EXPECT_TRUE(GetInt("showdebug_flg", &v));
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(GetInt("motlist_winpos_w", &v));
+  EXPECT_TRUE(GetInt("weitpen_winpos_flg", &v));
+  EXPECT_FALSE(GetInt("weitpen_winpos_w", &v));
+}
+
+TEST_F(ControllerTest, DisabledOnlyTheCommandPanelAndNoModel) {
+  PutInt("enable_flg", 0);
+  Start();
+  EXPECT_FALSE(plugin->enabled);
+  EXPECT_TRUE(FakeUi().exists[PANEL_COMMAND]);
+  EXPECT_FALSE(FakeUi().exists[PANEL_TRACK]);
+  OpenDocument();
+  EXPECT_EQ(plugin->model, nullptr);
+  Activate(true);
+  EXPECT_EQ(Send(EV_IS_ACTIVATED), TRUE);
+  EXPECT_TRUE(FakeUi().visible[PANEL_COMMAND]);
+  EXPECT_FALSE(FakeUi().visible[PANEL_BONELIST]);
+  // Undo and redo answer FALSE and do nothing.
+  Undo(0);
+  // The switch changes only what is stored for the next start.
+  FakeUi().confirm = true;
+  plugin->ToggleEnabled(nullptr);
+  EXPECT_EQ(FakeUi().last_confirm_caption, "Rigvaneの有効");
+  EXPECT_FALSE(plugin->enabled);
+  EXPECT_TRUE(plugin->enabled_next);
+  Send(EV_SHUTDOWN);
+  int32_t v = 0;
+  ASSERT_TRUE(GetInt("enable_flg", &v));
+  EXPECT_EQ(v, 1);
+}
+
+TEST_F(ControllerTest, SettingsReadBackAndMalformedValuesIgnored) {
+  PutInt("showdebug_flg", 1);
+  UregTestSetRaw(kKey, "help_path", UREG_TYPE_SZ, "C:\\ヘルプ", strlen("C:\\ヘルプ") + 1);
+  PutInt("command_winpos_flg", 1);
+  PutInt("command_winpos_x", -30);
+  UregTestSetRaw(kKey, "command_winpos_y", UREG_TYPE_BINARY, "\x05", 1);  // malformed
+  UregTestSetRaw(kKey, "enable_flg", UREG_TYPE_QWORD, "\0\0\0\0\0\0\0\0", 8);  // malformed: default 1
+  Start();
+  EXPECT_TRUE(plugin->enabled);
+  EXPECT_TRUE(plugin->show_debug);
+  EXPECT_TRUE(FakeUi().visible[PANEL_DEBUG]);
+  EXPECT_STREQ(plugin->help_path, "C:\\ヘルプ");
+  EXPECT_EQ(plugin->placements[PLACE_COMMAND].stored, 1);
+  EXPECT_EQ(plugin->placements[PLACE_COMMAND].x, -30);
+  EXPECT_EQ(plugin->placements[PLACE_COMMAND].y, 0);
+  EXPECT_EQ(plugin->placements[PLACE_TRACK].with_size, 1);
+  Send(EV_SHUTDOWN);
+  uint32_t type;
+  const uint8_t* bytes;
+  size_t size;
+  ASSERT_TRUE(UregTestGetRaw(kKey, "help_path", &type, &bytes, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes)), "C:\\ヘルプ");
+}
+
+TEST_F(ControllerTest, ADocumentComesBackWithItsDataAndShiftSkipsIt) {
+  Start();
+  AddStrip("body", 3);
+  OpenDocument();
+  ASSERT_NE(plugin->model, nullptr);
+  ASSERT_EQ(plugin->model->motions.size(), 1u);  // the default motion
+  EXPECT_EQ(plugin->model->current_motion, plugin->model->motions[0]);
+  AddBone(nullptr, "腰", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  EXPECT_EQ(Save(), 1);
+  Send(EV_END_DOCUMENT);
+  EXPECT_EQ(plugin->model, nullptr);
+  EXPECT_GE(FakeUi().empties, 1);
+
+  OpenDocument();
+  EXPECT_EQ(Bones(), "腰");
+  ASSERT_EQ(plugin->model->objects.size(), 1u);
+  EXPECT_EQ(plugin->model->current_bone, nullptr);
+  EXPECT_NE(plugin->undo.Find(0), nullptr);
+
+  // Shift at opening: nothing is read; Shift at saving: nothing written.
+  Send(EV_END_DOCUMENT);
+  FakeUi().shift_held = true;
+  OpenDocument();
+  EXPECT_EQ(Bones(), "");
+  EXPECT_TRUE(Logged("Rigvane情報をロードしません"));
+  RH_XML_ELEMENT before = RefHost().document->plugin_data;
+  EXPECT_EQ(Save(), 0);
+  EXPECT_TRUE(Logged("セーブしません"));
+}
+
+TEST_F(ControllerTest, ActivationHidesTheHostObjectsAndShowsCopies) {
+  Start();
+  RH_OBJECT* shown = AddStrip("a", 2);
+  RH_OBJECT* hidden = AddStrip("b", 2);
+  hidden->visible = 0;
+  FakeUi().host_panel = reinterpret_cast<void*>(0x1234);
+  OpenDocument();
+  Activate(true);
+  EXPECT_EQ(shown->visible, 0u);
+  EXPECT_EQ(hidden->visible, 0u);
+  EXPECT_EQ(RefHost().document->draw_objects.size(), 2u);  // one display copy each
+  EXPECT_EQ(FakeUi().host_panel_hides, 1);
+  EXPECT_EQ(FakeUi().host_panel_takeovers, 1);
+  EXPECT_TRUE(FakeUi().visible[PANEL_SELECT]);  // the select mode's panels
+  EXPECT_TRUE(FakeUi().visible[PANEL_BONELIST]);
+
+  // Saving shows the objects in the saved document, and they stay shown.
+  Save();
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+
+  Activate(false);
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(hidden->visible, 0u);
+  EXPECT_TRUE(RefHost().document->draw_objects.empty());
+  EXPECT_EQ(FakeUi().host_panel_shows, 1);
+  EXPECT_FALSE(FakeUi().visible[PANEL_COMMAND]);
+}
+
+TEST_F(ControllerTest, ModesChooseTheirPanelsAndModelFlagsWithoutAnUndoStep) {
+  struct CASE {
+    int key;
+    int mode;
+    int panel;
+    int display_mode;
+    uint32_t flag;
+  } cases[] = {
+      {'1', MODE_SELECT, PANEL_SELECT, 4, 0},       {'2', MODE_MOVE, PANEL_MOVE, 4, 0},
+      {'3', MODE_MAKE, PANEL_MAKE, 4, 0},           {'4', MODE_MOTION, PANEL_TRACK, 4, MODEL_MOTION},
+      {'5', MODE_WEIGHT, PANEL_WEITPEN, 6, MODEL_WEIGHT}, {'6', MODE_MORPH, PANEL_OBJMORPH, 7, 0},
+  };
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  int states = UndoStates();
+  for (const CASE& c : cases) {
+    KEYVALUE option[] = {{"key", const_cast<int*>(&c.key)}, {nullptr, nullptr}};
+    EXPECT_EQ(Send(EV_KEY_DOWN, option), FALSE) << c.mode;  // the host sees the key too
+    EXPECT_EQ(plugin->mode, c.mode);
+    EXPECT_TRUE(FakeUi().visible[c.panel]) << c.mode;
+    EXPECT_TRUE(FakeUi().visible[PANEL_OBJLIST]) << c.mode;
+    EXPECT_EQ(plugin->model->display_mode, c.display_mode);
+    EXPECT_EQ(plugin->model->HasFlag(MODEL_MOTION), c.flag == MODEL_MOTION);
+    EXPECT_EQ(plugin->model->HasFlag(MODEL_WEIGHT), c.flag == MODEL_WEIGHT);
+    EXPECT_TRUE(plugin->model->HasFlag(MODEL_COMMAND_SET));
+    for (const CASE& other : cases)
+      if (other.panel != c.panel && other.panel != PANEL_TRACK) {
+        EXPECT_FALSE(FakeUi().visible[other.panel]) << c.mode;
+      }
+  }
+  EXPECT_EQ(UndoStates(), states);
+  // The same mode again leaves the flags but shows and refreshes again.
+  plugin->model->SetFlag(MODEL_COMMAND_SET, false);
+  int refreshes = FakeUi().refreshes[PANEL_OBJLIST];
+  plugin->SetMode(MODE_MORPH);
+  EXPECT_FALSE(plugin->model->HasFlag(MODEL_COMMAND_SET));
+  EXPECT_GT(FakeUi().refreshes[PANEL_OBJLIST], refreshes);
+}
+
+TEST_F(ControllerTest, UndoAndRedoRestoreThePreviousData) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  AddBone(a, "b", VEC3(0, 1, 0), VEC3(0, 2, 0));
+  plugin->model->current_bone = a;
+  plugin->RequestUndoStep();  // state 1: a, b
+  ASSERT_EQ(UndoStates(), 1);
+  ASSERT_NE(plugin->undo.Find(1), nullptr);
+  SelectAllBones(plugin->model);
+  ASSERT_TRUE(plugin->RunCommand(40035));  // delete the selected bones: state 2
+  EXPECT_EQ(Bones(), "");
+  EXPECT_EQ(UndoStates(), 2);
+  int drops = FakeUi().drops;
+  Undo(1);
+  EXPECT_EQ(Bones(), "a,b");
+  ASSERT_NE(plugin->model->current_bone, nullptr);
+  EXPECT_STREQ(plugin->model->current_bone->name, "a");
+  EXPECT_GT(FakeUi().drops, drops);  // the panels dropped their records
+  Redo(2);
+  EXPECT_EQ(Bones(), "");
+  Undo(0);  // the data read at opening
+  EXPECT_EQ(Bones(), "");
+  Undo(7);  // no snapshot: logged, data cleared
+  EXPECT_TRUE(Logged("アンドゥ失敗!!(7)"));
+}
+
+TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
+  // Each case starts from two fresh bones (the first current, both
+  // selected) keyed at frame 0 with the keys selected, and the keys or the
+  // bones on the clipboard; the object flags carry over from case to case.
+  struct CASE {
+    int id;
+    bool undo_step;  // one step when the operation changed something
+    int panel;       // refreshed, or -1 when the case changes nothing
+  } cases[] = {
+      {40018, false, PANEL_TRACK},    {40019, false, PANEL_TRACK},    {40051, false, PANEL_TRACK},
+      {40020, true, PANEL_TRACK},     {40021, true, PANEL_OBJLIST},   {40023, true, PANEL_OBJLIST},
+      {40036, true, PANEL_OBJLIST},   {40012, true, PANEL_TRACK},     {40022, false, -1},
+      {40005, false, -1},             {40025, true, PANEL_BONELIST},  {40024, true, PANEL_BONELIST},
+      {40052, true, PANEL_BONELIST},  {40035, true, PANEL_BONELIST},  {40006, true, PANEL_BONELIST},
+      {40009, false, PANEL_BONELIST}, {40011, false, PANEL_BONELIST}, {40010, false, PANEL_BONELIST},
+      {40033, false, PANEL_BONELIST}, {40027, false, PANEL_BONELIST}, {40064, false, PANEL_BONELIST},
+      {40007, false, -1},             {40008, false, PANEL_BONELIST}, {40031, false, -1},
+      {40032, false, PANEL_BONELIST}, {40055, false, PANEL_BONELIST}, {40053, false, -1},
+      {40054, false, PANEL_BONELIST}, {40056, false, PANEL_BONELIST}, {40003, true, PANEL_OBJLIST},
+      {40042, true, PANEL_OBJLIST},   {40057, false, -1},             {40058, false, PANEL_OBJLIST},
+      {40059, false, PANEL_OBJLIST},  {40060, false, -1},             {40061, false, PANEL_OBJLIST},
+      {40062, false, PANEL_OBJLIST},
+  };
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);  // the timeline, bone list and object list are shown
+  DL_MODEL* m = plugin->model;
+  for (const CASE& c : cases) {
+    m->SetFlag(MODEL_MOTION, false);  // bone edits are refused in the motion command
+    m->DeleteAllBones();
+    DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+    AddBone(a, "b", VEC3(0, 1, 0), VEC3(0, 2, 0));
+    m->current_bone = a;
+    m->current_object = m->objects[0];
+    SelectAllBones(m);
+    ASSERT_TRUE(CreateKeys(m));
+    ASSERT_TRUE(SelectAllKeys(m));
+    // One clipboard: bones for the bone pastes, keys otherwise.
+    ASSERT_TRUE(c.id == 40024 || c.id == 40052 ? CopyBones(m) : CopyKeys(m));
+    int states = UndoStates();
+    int refreshes[PANEL_SET_COUNT + 1];
+    memcpy(refreshes, FakeUi().refreshes, sizeof refreshes);
+    ASSERT_TRUE(plugin->RunCommand(c.id)) << c.id;
+    EXPECT_EQ(UndoStates() - states, c.undo_step ? 1 : 0) << c.id;
+    if (c.panel >= 0) {
+      EXPECT_GT(FakeUi().refreshes[c.panel], refreshes[c.panel]) << c.id;
+    } else {
+      for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_EQ(FakeUi().refreshes[p], refreshes[p]) << c.id << " " << p;
+    }
+  }
+  EXPECT_FALSE(plugin->RunCommand(40016));  // not a menu command of the table
+}
+
+TEST_F(ControllerTest, RefusedAndEmptyCommandsRecordNothing) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  SelectAllBones(plugin->model);
+  plugin->SetMode(MODE_MOTION);
+  int states = UndoStates();
+  for (int id : {40035, 40006, 40025, 40024, 40052})  // refused in the motion command
+    plugin->RunCommand(id);
+  EXPECT_EQ(Bones(), "a");
+  DeselectAllKeys(plugin->model);
+  for (int id : {40021, 40036, 40037, 40038, 40039, 40041, 40063})  // nothing selected, or inert
+    plugin->RunCommand(id);
+  EXPECT_EQ(UndoStates(), states);
+  // Re-parenting at a selected row bone does nothing.
+  EXPECT_TRUE(plugin->RunRowCommand(40066, a->id));
+  EXPECT_EQ(UndoStates(), states);
+}
+
+TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
+  Start();
+  RH_OBJECT* o = AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(FakeUi().confirms, 0);
+  plugin->SetMode(MODE_MOTION);
+  FakeUi().confirm = false;
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(Bones(), "a");
+  FakeUi().confirm = true;
+  int states = UndoStates();
+  EXPECT_TRUE(plugin->Freeze(nullptr));
+  EXPECT_EQ(Bones(), "");
+  EXPECT_EQ(UndoStates(), states + 1);
+  EXPECT_EQ(o->visible, 0u);  // still active
+  Activate(false);
+  EXPECT_EQ(o->visible, 0xFFFFFFFFu);
+}
+
+TEST_F(ControllerTest, TheUndeformedObjectSwitchRestoresWhatEachObjectHad) {
+  Start();
+  RH_OBJECT* a = AddStrip("a", 2);
+  RH_OBJECT* b = AddStrip("b", 2);
+  b->visible = 0;
+  OpenDocument();
+  RH_OBJECT* unbound = AddStrip("new", 1);  // not yet taken over
+  plugin->ToggleUndeformedObjects();
+  EXPECT_TRUE(plugin->model->HasFlag(MODEL_HIDE_SOURCE));
+  EXPECT_EQ(a->visible, 0u);
+  EXPECT_EQ(unbound->visible, 0u);
+  plugin->ToggleUndeformedObjects();
+  EXPECT_EQ(a->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(b->visible, 0u);
+  EXPECT_EQ(unbound->visible, 0xFFFFFFFFu);
+
+  // Pressed while active, and the plug-in switched off in between.
+  Activate(true);
+  plugin->ToggleUndeformedObjects();
+  Activate(false);
+  EXPECT_EQ(a->visible, 0u);  // the switch still hides it
+  plugin->ToggleUndeformedObjects();
+  EXPECT_EQ(a->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(b->visible, 0u);
+  // Pressed twice while active; switching off shows what was there before.
+  Activate(true);
+  plugin->ToggleUndeformedObjects();
+  plugin->ToggleUndeformedObjects();
+  Activate(false);
+  EXPECT_EQ(a->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(b->visible, 0u);
+}
+
+TEST_F(ControllerTest, HelpOpensTheIndexPageOfTheFolder) {
+  struct CASE {
+    const char* folder;
+    const char* opened;
+  } cases[] = {
+      {"", "help\\index.html"},
+      {"C:\\help", "C:\\help\\index.html"},
+      {"C:\\help\\", "C:\\help\\index.html"},
+      {"C:\\表", "C:\\表\\index.html"},  // its last byte is the code of "\"
+  };
+  Start();
+  for (const CASE& c : cases) {
+    FakeUi().opened.clear();
+    strcpy(plugin->help_path, c.folder);
+    plugin->OpenHelp();
+    ASSERT_EQ(FakeUi().opened.size(), 1u) << c.folder;
+    EXPECT_EQ(FakeUi().opened[0], c.opened);
+  }
+  // Too long to join: nothing opens, and the log says so.
+  FakeUi().opened.clear();
+  memset(plugin->help_path, 'x', 1020);
+  plugin->help_path[1020] = '\0';
+  plugin->OpenHelp();
+  EXPECT_TRUE(FakeUi().opened.empty());
+  EXPECT_TRUE(Logged("ヘルプがみつかりません"));
+  FakeUi().shell_succeeds = false;
+  plugin->help_path[0] = '\0';
+  lines.clear();
+  plugin->OpenHelp();
+  EXPECT_TRUE(Logged("ヘルプがみつかりません"));
+}
+
+TEST_F(ControllerTest, PanelWorkOutsideHostEventsGoesThroughTheHostCallback) {
+  Start();
+  OpenDocument();
+  // A panel's message handler, not inside any host event.
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  int callbacks = RefHost().station_callbacks;
+  plugin->RequestRedraw();
+  plugin->RequestUndoStep();
+  EXPECT_EQ(RefHost().station_callbacks, callbacks + 2);
+  // Inside a host event (here the undo answer) the host is called directly.
+  EXPECT_NE(plugin->undo.Find(UndoStates()), nullptr);
+  plugin->ClosePanelBracket();
+  EXPECT_EQ(plugin->panel_depth, 0);
+  plugin->RequestRedraw();
+  EXPECT_EQ(RefHost().station_callbacks, callbacks + 2);
+}
+
+TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  a->SetFlag(BONE_SELECTED | BONE_POINT_SELECTION, true);
+  plugin->RequestUndoStep();
+  int32_t uid = plugin->model->objects[0]->object_uid;
+
+  // The document closes while the object options are open.
+  FakeUi().dialog = [this](int, void*, int32_t, const float*) {
+    Send(EV_END_DOCUMENT);
+    return 1;
+  };
+  plugin->RunObjectOptions(nullptr, uid);
+  EXPECT_EQ(plugin->model, nullptr);
+
+  // An undo while the alignment dialog is open replaces every record.
+  OpenDocument();
+  a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  a->SetFlag(BONE_SELECTED | BONE_POINT_SELECTION, true);
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  FakeUi().dialog = [this, states](int, void*, int32_t, const float*) {
+    Undo(states);
+    return 1;
+  };
+  plugin->RunAlignment(nullptr);
+  EXPECT_EQ(UndoStates(), states);  // the dialog's answer no longer applies
+  EXPECT_EQ(Bones(), "a");
+}
+
+}  // namespace

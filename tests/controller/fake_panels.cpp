@@ -1,0 +1,79 @@
+#include "tests/controller/fake_panels.h"
+
+#include <string.h>
+
+struct DL_PANELS {
+  DLMAIN* controller;
+};
+
+FAKE_UI& FakeUi() {
+  static FAKE_UI ui;
+  return ui;
+}
+
+DL_PANELS* PanelsNew(DLMAIN* controller) { return new DL_PANELS{controller}; }
+void PanelsDelete(DL_PANELS* panels) { delete panels; }
+
+bool PanelsCreateCommand(DL_PANELS*) {
+  if (FakeUi().command_panel_fails) return false;
+  FakeUi().exists[PANEL_COMMAND] = true;
+  return true;
+}
+
+void PanelsCreateOthers(DL_PANELS*) {
+  for (int p = 0; p <= PANEL_SET_COUNT; ++p) FakeUi().exists[p] = true;
+}
+
+bool PanelExists(const DL_PANELS*, int panel) { return panel >= 0 && panel <= PANEL_SET_COUNT && FakeUi().exists[panel]; }
+
+void PanelShow(DL_PANELS*, int panel, bool show) {
+  if (!PanelExists(nullptr, panel)) return;
+  bool was = FakeUi().visible[panel];
+  FakeUi().visible[panel] = show;
+  // A panel shown refreshes itself.
+  if (show && !was && panel < PANEL_SET_COUNT) ++FakeUi().refreshes[panel];
+}
+
+bool PanelVisible(const DL_PANELS*, int panel) { return PanelExists(nullptr, panel) && FakeUi().visible[panel]; }
+
+void PanelRefresh(DL_PANELS*, int panel) {
+  if (PanelExists(nullptr, panel)) ++FakeUi().refreshes[panel];
+}
+
+void PanelsDropRecords(DL_PANELS*) { ++FakeUi().drops; }
+void PanelsEmptyLists(DL_PANELS*) { ++FakeUi().empties; }
+void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
+void* PanelWindow(const DL_PANELS*, int) { return nullptr; }
+
+int PanelsRunDialog(DL_PANELS*, int dialog, void* owner, int32_t record_id, const float* values) {
+  ++FakeUi().dialogs_run;
+  return FakeUi().dialog ? FakeUi().dialog(dialog, owner, record_id, values) : 0;
+}
+
+bool ShiftKeyHeld() { return FakeUi().shift_held; }
+
+bool ConfirmOkCancel(void*, const char*, const char* caption) {
+  ++FakeUi().confirms;
+  FakeUi().last_confirm_caption = caption;
+  return FakeUi().confirm;
+}
+
+bool OpenWithShell(const char* path) {
+  FakeUi().opened.push_back(path);
+  return FakeUi().shell_succeeds;
+}
+
+void* FindHostObjectPanel(void*, bool* is_descendant) {
+  *is_descendant = FakeUi().host_panel_is_descendant;
+  return FakeUi().host_panel;
+}
+
+void ShowHostWindow(void*, bool show) { ++(show ? FakeUi().host_panel_shows : FakeUi().host_panel_hides); }
+
+void PanelsTakeHostPanelPlace(DL_PANELS*, void*) { ++FakeUi().host_panel_takeovers; }
+
+bool ChooseBvhFile(void*, char* path, size_t size) {
+  if (FakeUi().bvh_path.empty() || FakeUi().bvh_path.size() + 1 > size) return false;
+  memcpy(path, FakeUi().bvh_path.c_str(), FakeUi().bvh_path.size() + 1);
+  return true;
+}

@@ -1,0 +1,43 @@
+// The controller's panels and window-system services as a recorder with
+// scripted answers, for native tests and benchmarks.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controller/panels.h"
+
+struct FAKE_UI {
+  // Answers.
+  bool shift_held = false;
+  bool confirm = true;
+  bool shell_succeeds = true;
+  bool command_panel_fails = false;
+  std::string bvh_path;  // empty: the file dialog is cancelled
+  void* host_panel = nullptr;
+  bool host_panel_is_descendant = true;
+  // Runs instead of a modal dialog; the answer is its end code.
+  std::function<int(int dialog, void* owner, int32_t record_id, const float* values)> dialog;
+
+  // What happened.
+  bool exists[PANEL_SET_COUNT + 1] = {};
+  bool visible[PANEL_SET_COUNT + 1] = {};
+  int refreshes[PANEL_SET_COUNT + 1] = {};
+  int drops = 0;
+  int empties = 0;
+  int stops = 0;
+  int confirms = 0;
+  std::string last_confirm_caption;
+  std::vector<std::string> opened;
+  int dialogs_run = 0;
+  int host_panel_shows = 0;
+  int host_panel_hides = 0;
+  int host_panel_takeovers = 0;
+
+  void Reset() { *this = FAKE_UI(); }
+};
+
+FAKE_UI& FakeUi();

@@ -1,0 +1,58 @@
+// Driving real dialogs in tests: real input through SendInput, message
+// pumping until the queue is idle, a panel whose handler the test supplies,
+// and scripts that run inside a modal dialog's own message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "controller/dlmain.h"
+#include "ui/uwinmq.h"
+
+// Dispatches messages until none is waiting (and at least min_ms passed).
+void PumpMessages(int min_ms = 30);
+// Whether only timers are waiting: injected input has been handled.
+bool QueueIdle();
+
+// Real keyboard and mouse input.
+void PressKey(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
+void TypeText(const char* ascii);
+void ClickAt(int screen_x, int screen_y, bool right = false);
+// The centre of a window, in screen coordinates.
+POINT CentreOf(HWND hwnd);
+// Gives the window the keyboard focus, its top-level window activated.
+void FocusWindow(HWND hwnd);
+
+// A panel whose messages go to the test's handler (after the conventions
+// the test wants); it records its wrapper notifications.
+class TEST_PANEL : public UWINMQ {
+ public:
+  std::function<void(HWND)> on_init;
+  std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> on_message;
+  std::vector<int> notices;  // control ids of wrapper notifications, in order
+  int placement = -1;        // placement record used at the first show
+  bool init_result = true;
+
+  LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+  int CountNotices(int id) const;
+};
+
+// Runs template_id modally; steps run one by one from a timer inside the
+// modal loop, each once the queue is idle; after the last the dialog ends
+// with IDOK unless a step ended it.
+INT_PTR RunModalScript(TEST_PANEL* panel, HINSTANCE module, int template_id, HWND parent,
+                       std::vector<std::function<void(HWND)>> steps);
+
+// A controller for panel tests: initialised, keeping settings, with a host
+// main window of its own at the given screen position.
+struct TEST_CONTROLLER {
+  DLMAIN controller;
+  HWND main_window = nullptr;
+
+  explicit TEST_CONTROLLER(int x = 100, int y = 80, bool save_settings = true);
+  ~TEST_CONTROLLER();
+};
+
+HINSTANCE TestModule();
