@@ -2,6 +2,7 @@
 // object with four weights per vertex, a 30-bone rig and a motion keyed on
 // 2,000 frames, stored in the document's plug-in element.
 #include <benchmark/benchmark.h>
+#include <string.h>
 
 #include "anim/motion.h"
 #include "controller/dlmain.h"
@@ -23,8 +24,13 @@ const int kFrames = 2000;
 
 DLMAIN* g_controller = nullptr;
 
+// The host here keeps three undo states, as a host with a short history does
+// (the reference host's default of one keeps every snapshot forever).
 int MQAPI Event(MQDocument doc, int code, void* option) {
   HOST_EVENT_SCOPE scope;
+  if (code == EV_UNDO_UPDATED)
+    for (KEYVALUE* p = static_cast<KEYVALUE*>(option); p != nullptr && p->key != nullptr; ++p)
+      if (strcmp(p->key, "size") == 0) *static_cast<int*>(p->value) = 3;
   return DispatchEvent(g_controller, doc, code, option);
 }
 
@@ -94,9 +100,13 @@ SCENE& Scene() {
   return *scene;
 }
 
+// With range 1 Shift is held: nothing stored is read, which leaves the
+// controller's own share (binding, display copies, the first snapshot).
 void BM_OpenDocumentWhileActive(benchmark::State& state) {
   SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
+  FakeUi().shift_held = state.range(0) != 0;
+  state.SetLabel(FakeUi().shift_held ? "without reading the stored data" : "");
   s.controller.SetActive(&s.doc, TRUE);
   for (auto _ : state) {
     state.PauseTiming();
@@ -105,8 +115,11 @@ void BM_OpenDocumentWhileActive(benchmark::State& state) {
     s.Open();
   }
   s.controller.SetActive(&s.doc, FALSE);
+  FakeUi().shift_held = false;
+  s.controller.OnEndDocument(&s.doc);
+  s.Open();
 }
-BENCHMARK(BM_OpenDocumentWhileActive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentWhileActive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SetActiveOn(benchmark::State& state) {
   SCENE& s = Scene();

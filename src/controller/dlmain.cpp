@@ -202,7 +202,6 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
   hidden_by_switch.clear();
   model->document = doc;
   model->controller = this;
-  model->SetFlag(MODEL_ACTIVE, active != FALSE);
   ApplyModeToModel();
   if (!ShiftKeyHeld()) {
     if (param != nullptr && param->xml_elem != nullptr) ReadDocument(model, param->xml_elem);
@@ -211,7 +210,12 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
   }
   if (!model->motions.empty()) model->MakeCurrentMotion(model->motions[0]);
   else model->NewNamedMotion();
-  objects_dirty = TRUE;
+  // What was read refers to bones and objects by identifier: finishing the
+  // load resolves them and binds the objects. The display is built below,
+  // once, so the model learns that it is active only then.
+  model->FinishLoading();
+  model->SetFlag(MODEL_ACTIVE, active != FALSE);
+  objects_dirty = FALSE;
   SyncModel();
   for (DL_OBJ* o : model->objects)
     if (o->source != nullptr) o->saved_source_visibility = static_cast<int32_t>(MQObj_GetVisible(o->source));

@@ -5,7 +5,12 @@
 #include "persist/model_snapshot.h"
 
 void DL_UNDOBUFF::Clear() {
-  for (DL_UNDOSTATE* s : states) delete s;
+  // The next document's first snapshot reuses a block rather than fault in
+  // fresh pages.
+  for (DL_UNDOSTATE* s : states) {
+    if (spare_.size() < 2) spare_.push_back(std::move(s->snapshot));
+    delete s;
+  }
   states.clear();
   total_size = 0;
 }
