@@ -72,12 +72,14 @@ bool FormatBvhMotion(const DL_MODEL* model, const DL_MOT* m, std::string* out, c
   bool ok = WriteBvhHierarchy(joints, BVH_SCALE, out);
   WriteBvhMotionHeader(frames, frame_time, out);
   std::vector<BVH_POSE_OUT> poses(joints.size());
+  std::vector<int> cursors(2 * joints.size(), 0);  // translation and rotation of each joint
   for (int32_t i = 0; i < frames && ok; ++i) {
     float f = m->start_frame + static_cast<float>(i);
     for (size_t j = 0; j < joints.size(); ++j) {
       const DL_MOTBONE* t = tracks[j];
-      poses[j].translation = t != nullptr ? EvaluateChannel(t->trs, f).AsVec3() : VEC3();
-      poses[j].rotation = t != nullptr ? EvaluateChannel(t->rot, f).AsQuat() : QUAT();
+      if (t == nullptr) continue;  // the rest pose
+      poses[j].translation = EvaluateChannelForward(t->trs, f, &cursors[2 * j]).AsVec3();
+      poses[j].rotation = EvaluateChannelForward(t->rot, f, &cursors[2 * j + 1]).AsQuat();
     }
     ok = WriteBvhFrame(joints, poses.data(), BVH_SCALE, out);
   }

@@ -43,6 +43,40 @@ bool AppendOffset(const VEC3& p, const VEC3* from, float scale, size_t depth, st
 void AppendBvhNumber(float v, std::string* out) {
   // A zero is "0", whatever its sign: it reads back as the same pose.
   if (v == 0) v = 0;
+  // A capture holds hundreds of thousands of numbers, and the general
+  // conversion is slow: the usual magnitudes are rounded to 6 significant
+  // digits, then 7, 8, 9 until the decimal reads back as v. The check
+  // divides an exact integer by an exact power of ten, which rounds as the
+  // reader's conversion does.
+  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  static const double kAbove[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  double a = std::fabs(static_cast<double>(v));
+  if (a >= 1e-4 && a < 1e8) {
+    int e = -4;  // a is in [10^e, 10^(e+1))
+    while (e < 7 && a >= kAbove[e + 4]) ++e;
+    for (int digits = 6; digits <= 9; ++digits) {
+      int places = digits - 1 - e;
+      if (places < 0) places = 0;
+      uint64_t n = static_cast<uint64_t>(a * kPow10[places] + 0.5);
+      if (static_cast<float>(static_cast<double>(n) / kPow10[places]) != static_cast<float>(a)) continue;
+      // The digits from the last, with at least one before the point.
+      char d[24];
+      int length = 0;
+      for (uint64_t x = n; x != 0 || length == 0; x /= 10)
+        d[length++] = static_cast<char>('0' + x % 10);
+      while (length <= places) d[length++] = '0';
+      int zeros = 0;  // after the last digit that counts
+      while (zeros < places && d[zeros] == '0') ++zeros;
+      char text[32];
+      char* p = text;
+      if (v < 0) *p++ = '-';
+      for (int k = length - 1; k >= places; --k) *p++ = d[k];
+      if (zeros < places) *p++ = '.';
+      for (int k = places - 1; k >= zeros; --k) *p++ = d[k];
+      out->append(text, p);
+      return;
+    }
+  }
   // The longest: a denormal, 45 places after the point.
   char buffer[64];
   auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,15 +81,35 @@ TEST(BvhWriter, RotationsComeBackThroughTheReaderAndImport) {
 }
 
 TEST(BvhWriter, NumbersArePlainDecimalsThatReadBackExactly) {
-  const float cases[] = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1.0f / 3, 123456.789f, 1e-30f, 3.4e38f, 1e-45f, -7.5e-20f};
+  std::vector<float> cases = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1.0f / 3, 123456.789f, 1e-30f, 3.4e38f, 1e-45f,
+                              -7.5e-20f, 9.99999e-5f, 1e-4f, 99999999.0f, 1e8f, 16777217.0f, 0.30000001f};
+  // Every magnitude, and the floats next to powers of ten.
+  uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    float mantissa = 1.0f + static_cast<float>(x >> 8) / 16777216.0f;
+    cases.push_back((x & 1 ? -1 : 1) * mantissa * std::pow(10.0f, static_cast<float>(i % 16) - 6));
+  }
+  for (float p = 1e-4f; p < 1e9f; p *= 10) {
+    cases.push_back(std::nextafter(p, 0.0f));
+    cases.push_back(std::nextafter(p, INFINITY));
+  }
   for (float v : cases) {
     std::string text;
     AppendBvhNumber(v, &text);
-    EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    ASSERT_EQ(text.find('.') != std::string::npos && text.back() == '0', false) << text;
     double back = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), back);
     ASSERT_EQ(r.ec, std::errc()) << text;
-    EXPECT_EQ(static_cast<float>(back), v) << text;
+    ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(static_cast<float>(back), v) << text;
+  }
+  // As short as the decimals the captures hold.
+  for (const char* d : {"86.5638", "-0.406207", "0.0333333", "15.7357", "0.000138"}) {
+    std::string text;
+    AppendBvhNumber(std::strtof(d, nullptr), &text);
+    EXPECT_EQ(text, d);
   }
   std::string zero;
   AppendBvhNumber(-0.0f, &zero);
