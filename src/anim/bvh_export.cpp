@@ -67,8 +67,8 @@ bool FormatBvhMotion(const DL_MODEL* model, const DL_MOT* m, std::string* out, c
   int32_t frames = static_cast<int32_t>(span);
 
   out->clear();
-  // About ten bytes a value.
-  out->reserve(static_cast<size_t>(frames) * per_frame * 10 + joints.size() * 200);
+  // About eight bytes a value.
+  out->reserve(static_cast<size_t>(frames) * per_frame * 8 + joints.size() * 200);
   bool ok = WriteBvhHierarchy(joints, BVH_SCALE, out);
   WriteBvhMotionHeader(frames, frame_time, out);
   std::vector<BVH_POSE_OUT> poses(joints.size());

@@ -28,4 +28,4 @@ bool ExportBvhMotion(const DL_MODEL* model, const DL_MOT* m, const char* path, c
 
 // The largest number of values written in one file: memory for its text
 // stays within what a 32-bit process can take.
-const size_t BVH_MAX_VALUES = size_t(1) << 24;
+const size_t BVH_MAX_VALUES = size_t(1) << 23;

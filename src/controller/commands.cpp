@@ -93,20 +93,23 @@ bool ChooseFile(DLMAIN* c, bool to_write, char (&path)[1024]) {
   return chosen && c->model != nullptr && c->model_generation == generation;
 }
 
-// The exports: the text first, so that a model that cannot be written is
-// refused before a file is asked for. They change nothing in the model.
+// An export's text, written to the file the user names. The text is made
+// before the dialog, so that a model that cannot be written is refused
+// before a file is asked for. Exports change nothing in the model.
+void SaveBvh(DLMAIN* c, const std::string& text) {
+  char path[1024] = "";
+  if (ChooseFile(c, true, path)) WriteBvhFile(path, text, Log());
+}
+
 bool ExportMotion(DLMAIN* c) {
   std::string text;
-  char path[1024] = "";
-  if (FormatBvhMotion(c->model, c->model->current_motion, &text, Log()) && ChooseFile(c, true, path))
-    WriteBvhFile(path, text, Log());
+  if (FormatBvhMotion(c->model, c->model->current_motion, &text, Log())) SaveBvh(c, text);
   return false;
 }
 
 bool ExportBones(DLMAIN* c) {
   std::string text;
-  char path[1024] = "";
-  if (FormatBvhBones(c->model, &text, Log()) && ChooseFile(c, true, path)) WriteBvhFile(path, text, Log());
+  if (FormatBvhBones(c->model, &text, Log())) SaveBvh(c, text);
   return false;
 }
 
