@@ -43,6 +43,7 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
   DL_OBJWEIT* group = obj->current_weight_group;
   const DL_WEITLIST& slot = obj->palette[obj->palette_slot & 7];
   // Picks come in vertex order.
+  bool changed = false;
   for (const PICK& p : list.picks) {
     DL_WEITLIST& w = obj->vertices[p.vertex]->weights;
     if (model->preset_option == PEN_SINGLE) {
@@ -50,12 +51,14 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
       if (pen.mode == PEN_NORMAL) w.Set(group, pen.weight);
       else if (pen.mode == PEN_ADD) w.Set(group, Clamp01(old + pen.weight));
       else w.Set(group, Clamp01(old - pen.weight));
+      changed = changed || w.Get(group) != old;
     } else if (pen.mode == PEN_NORMAL) {
       w.CopyFrom(slot);
+      changed = true;
     }
   }
   RecolourAll(model);
-  return true;
+  return changed;
 }
 
 bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y) {

@@ -65,7 +65,7 @@ TEST_F(PaintTest, FrontOnlyLimitsPaintingToFacingFaces) {
 TEST_F(PaintTest, AHiddenGroupChangesNothingButStillRecolours) {
   group->flags &= ~OBJWEIT_SHOW;
   obj->vertices[0]->weights.colour = 0x12345678u;
-  EXPECT_TRUE(PaintWeights(model, scene, centre.x, centre.y));
+  EXPECT_FALSE(PaintWeights(model, scene, centre.x, centre.y));  // no change: no undo step follows
   EXPECT_EQ(obj->vertices[4]->weights.Count(), 0);
   EXPECT_EQ(obj->vertices[0]->weights.colour, 0xFF000000u);
 }
