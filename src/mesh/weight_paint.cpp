@@ -27,11 +27,6 @@ PICK_LIST PickUnderPen(DL_MODEL* model, MQScene scene, float x, float y) {
 
 float Clamp01(float w) { return w < 0 ? 0 : w > 1 ? 1 : w; }
 
-void RecolourAll(DL_MODEL* model) {
-  for (DL_OBJ* o : model->objects) o->Recolour();
-  model->WriteAllFaceColours();
-}
-
 }  // namespace
 
 bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
@@ -57,7 +52,12 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
       changed = true;
     }
   }
-  RecolourAll(model);
+  // A dab changes only the weights of the vertices under the pen: only their
+  // colours need computing and writing again.
+  for (const PICK& p : list.picks) {
+    obj->vertices[p.vertex]->weights.UpdateColour();
+    obj->WriteVertexColour(p.vertex);
+  }
   return changed;
 }
 
