@@ -148,6 +148,10 @@ class DLMAIN : public MQCommandPlugin {
   BOOL bone_changed = FALSE;
   ALIGN_PARAM align;
   TOOL_STATE tools;
+  // Chosen in the tool option panels.
+  int make_kind = 0;    // 0 child, 1 sibling
+  int manip_kind = 0;   // 0 translate, 1 rotate, 2 scale
+  int select_kind = 0;  // 0 click, 1 range; read by nothing else
 
  private:
   void InitializeSub();

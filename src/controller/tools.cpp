@@ -147,7 +147,7 @@ void DLMAIN::MakeClick(const VIEW& view) {
   char name[256];
   model->NewBoneName(name);
   DL_BONE* current = model->current_bone;
-  bool sibling = tools.make_kind == 1;
+  bool sibling = make_kind == 1;
   bool connect = !sibling && current != nullptr;
   DL_BONE* b = model->CreateBone(current, sibling, connect, name, tools.first_point, under,
                                  DefaultRoll(tools.first_point, under));
@@ -280,7 +280,7 @@ void DLMAIN::MoveByDrag(const VIEW& view) {
   tools.drag_screen = s;
   SELECTION_FRAME& f = tools.frame;
   MAT44 edit;
-  if (tools.manip_kind == 0) {
+  if (manip_kind == 0) {
     if (f.axis >= 1 && f.axis <= 3) {
       float keep = f.axis == 1 ? q.x : f.axis == 2 ? q.y : q.z;
       q = VEC3(f.axis == 1 ? keep : 0, f.axis == 2 ? keep : 0, f.axis == 3 ? keep : 0);
@@ -294,7 +294,7 @@ void DLMAIN::MoveByDrag(const VIEW& view) {
     float cy = 2 * b / (640 * view.projection.m[1][1]);
     float h = v.x * cx, u = -(v.y * cy);
     VEC3 right = view.RightAxis() * h, up = view.UpAxis() * u;
-    if (tools.manip_kind == 1) {
+    if (manip_kind == 1) {
       // About the view's up axis by h / 50 radians.
       float angle = h / 50;
       MAT44 turn = MAT44::AxisAngle(view.UpAxis(), Cos(angle), Sin(angle));
@@ -532,7 +532,7 @@ void DLMAIN::OnDrawView(MQDocument doc, MQScene scene, int, int) {
   if (mode == MODE_WEIGHT && model->current_preset != nullptr)
     painter.PenCircle(tools.mouse_x, tools.mouse_y, model->current_preset->size, RGBA8(255, 255, 255, 255));
   if ((mode == MODE_MOVE || mode == MODE_MOTION) && tools.frame.valid)
-    painter.Manipulator(tools.manip_kind, tools.frame.matrix);
+    painter.Manipulator(manip_kind, tools.frame.matrix);
   if (tools.band.active)
     painter.RubberBand(tools.band.x0, tools.band.y0, tools.band.x1, tools.band.y1, RGBA8(255, 255, 255, 128));
 }

@@ -25,8 +25,6 @@ struct TOOL_STATE {
   VEC3 mouse_world;                // the point under the mouse
   int click_count = 0;             // make tool: 1 while a first point is placed
   VEC3 first_point;
-  int make_kind = 0;               // 0 child, 1 sibling
-  int manip_kind = 0;              // 0 translate, 1 rotate, 2 scale
   bool pick_pending = false;       // weight tool: right press not cancelled by a drag
   SELECTION_FRAME frame;
   VIEW_PICK pick;
