@@ -23,11 +23,13 @@ const int kBones = 30;
 const int kFrames = 2000;
 
 DLMAIN* g_controller = nullptr;
+bool g_views_drawn = true;  // false: redraw requests draw nothing
 
 // The host here keeps three undo states, as a host with a short history does
 // (the reference host's default of one keeps every snapshot forever).
 int MQAPI Event(MQDocument doc, int code, void* option) {
   HOST_EVENT_SCOPE scope;
+  if (code == EV_DRAW && !g_views_drawn) return 1;
   if (code == EV_UNDO_UPDATED)
     for (KEYVALUE* p = static_cast<KEYVALUE*>(option); p != nullptr && p->key != nullptr; ++p)
       if (strcmp(p->key, "size") == 0) *static_cast<int*>(p->value) = 3;
@@ -171,5 +173,49 @@ void BM_EditWithUndoStep(benchmark::State& state) {
   s.controller.SetActive(&s.doc, FALSE);
 }
 BENCHMARK(BM_EditWithUndoStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+MOUSE_STATE At(int x, int y, bool left) {
+  MOUSE_STATE m = {};
+  m.pos_x = x;
+  m.pos_y = y;
+  m.l_button = left ? TRUE : FALSE;
+  return m;
+}
+
+// One drawing pass: the display copy's positions and every bone's shapes.
+void BM_DrawPass(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  s.controller.SetActive(&s.doc, TRUE);
+  s.doc.scene.LookAt(MQPoint{0, 10, 40}, MQPoint{0, 10, 0}, 45, 0.1f, 1000);
+  for (auto _ : state) RefHostDrawViews();
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_DrawPass)->Unit(benchmark::kMicrosecond);
+
+// What a mouse move and a click on empty space cost in the select tool: the
+// point under the mouse, and the pick over every bone (the redraws they ask
+// for are measured by BM_DrawPass).
+void BM_HoverAndPick(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  g_views_drawn = false;
+  s.controller.SetActive(&s.doc, TRUE);
+  s.doc.scene.LookAt(MQPoint{0, 10, 40}, MQPoint{0, 10, 0}, 45, 0.1f, 1000);
+  MQScene scene = &s.doc.scene;
+  for (auto _ : state) {
+    MOUSE_STATE move = At(100, 100, false), down = At(100, 100, true), up = At(100, 100, false);
+    s.controller.OnMouseHover(&s.doc, scene, &move);
+    s.controller.OnLeftDown(&s.doc, scene, &down);
+    s.controller.OnLeftUp(&s.doc, scene, &up);
+  }
+  g_views_drawn = true;
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_HoverAndPick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

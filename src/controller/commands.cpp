@@ -155,6 +155,13 @@ const COMMAND kCommands[] = {
     {40052, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, true); }, RULE_R | RULE_U},
     {40035, [](DLMAIN*, DL_MODEL* m) { return DeleteSelectedBones(m); }, RULE_R | RULE_U},
     {40006, [](DLMAIN*, DL_MODEL* m) { return DeleteAllBonesCommand(m); }, RULE_R | RULE_U},
+    // The alignment runs its dialog and follows its own rule.
+    {40026,
+     [](DLMAIN* c, DL_MODEL*) {
+       c->RunAlignment(c->main_window);
+       return false;
+     },
+     0},
     // Bone selection (menu 117): refreshed in every case.
     {40009, [](DLMAIN*, DL_MODEL* m) { return SelectAllBones(m); }, RULE_R | RULE_ALWAYS},
     {40011, [](DLMAIN*, DL_MODEL* m) { return DeselectAllBones(m); }, RULE_R | RULE_ALWAYS},
@@ -345,6 +352,9 @@ void DLMAIN::RunAlignment(void* owner) {
   if (model == nullptr) return;
   VEC3 centre;
   if (!SelectionCenter(model, &centre)) return;
+  // The dialog opens on the selection's centre; the other settings carry
+  // over from the last alignment.
+  align.value = centre;
   float c[3] = {centre.x, centre.y, centre.z};
   uint32_t generation = model_generation;
   if (PanelsRunDialog(panels, DIALOG_ALIGN, owner, 0, c) != 1) return;
@@ -357,7 +367,7 @@ void DLMAIN::RunAlignment(void* owner) {
   s.exclude_pivot = align.exclude_pivot;
   s.exclude_target = align.exclude_target;
   s.exclude_roll = align.exclude_roll;
-  if (s.use_reference && s.reference == nullptr) return;
+  // With the switch on and no bone chosen, the world axes are used.
   if (!AlignSelected(model, s)) return;
   RequestRedraw();
   RequestUndoStep();

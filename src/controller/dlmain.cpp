@@ -16,18 +16,17 @@ namespace {
 DLMAIN* g_plugin = nullptr;
 
 struct MODE_INFO {
-  int key;            // the mode's key in the views
   int display_mode;   // the model's display mode
   int panels[4];      // shown besides the command panel; -1 ends
 };
 
 const MODE_INFO kModes[MODE_COUNT] = {
-    {'3', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MAKE, -1}},                 // MODE_MAKE
-    {'1', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_SELECT, -1}},               // MODE_SELECT
-    {'2', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MOVE, -1}},                 // MODE_MOVE
-    {'5', 6, {PANEL_OBJLIST, PANEL_OBJWEIT, PANEL_WEITPEN, -1}},               // MODE_WEIGHT
-    {'4', 4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_TRACK, PANEL_MOTLIST}},     // MODE_MOTION
-    {'6', 7, {PANEL_OBJLIST, PANEL_OBJMORPH, -1, -1}},                         // MODE_MORPH
+    {4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MAKE, -1}},                 // MODE_MAKE
+    {4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_SELECT, -1}},               // MODE_SELECT
+    {4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_MOVE, -1}},                 // MODE_MOVE
+    {6, {PANEL_OBJLIST, PANEL_OBJWEIT, PANEL_WEITPEN, -1}},               // MODE_WEIGHT
+    {4, {PANEL_BONELIST, PANEL_OBJLIST, PANEL_TRACK, PANEL_MOTLIST}},     // MODE_MOTION
+    {7, {PANEL_OBJLIST, PANEL_OBJMORPH, -1, -1}},                         // MODE_MORPH
 };
 
 // The order in which the panel set is shown and hidden.
@@ -225,6 +224,8 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
   }
   model->current_bone = nullptr;
   bone_changed = TRUE;
+  tools.pick.changed = false;
+  tools.dragging = false;
   undo.Clear();
   undo.Record(0, 1, model);
   RedrawAndRefresh();
@@ -302,19 +303,6 @@ bool DLMAIN::RunCallback(MQDocument doc, void* option) {
   return true;
 }
 
-// ---- keys
-
-BOOL DLMAIN::OnKeyPress(MQDocument doc, MQScene, int key, MOUSE_STATE*) {
-  if (!enabled || !active || model == nullptr) return FALSE;
-  PointModelAt(doc);
-  for (int m = 0; m < MODE_COUNT; ++m)
-    if (key == kModes[m].key) {
-      SetMode(m);
-      return FALSE;  // the host sees the key as well
-    }
-  return FALSE;
-}
-
 // ---- services
 
 bool DLMAIN::DocumentWork(const std::function<void()>& work) {
@@ -362,6 +350,7 @@ void DLMAIN::SyncModel() {
 
 void DLMAIN::ApplyModeToModel() {
   if (model == nullptr) return;
+  tools.pick_pending = false;
   model->SetFlag(MODEL_WEIGHT | MODEL_COMMAND_SET | MODEL_MOTION, false);
   if (mode == MODE_WEIGHT) model->SetFlag(MODEL_WEIGHT, true);
   if (mode == MODE_MOTION) model->SetFlag(MODEL_MOTION, true);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/panels.h"
+#include "controller/tools.h"
 #include "host/plugin_classes.h"
 #include "math/vector.h"
 #include "model/undo_buffer.h"
@@ -61,6 +62,15 @@ class DLMAIN : public MQCommandPlugin {
   void OnNotify230(MQDocument doc) override;
   void OnSceneChanged(MQDocument doc, MQScene scene) override;
   bool RunCallback(MQDocument doc, void* option) override;
+  // The tools in the views (tools.cpp).
+  void OnDrawView(MQDocument doc, MQScene scene, int width, int height) override;
+  BOOL OnLeftDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnLeftDrag(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnLeftUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnRightDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnRightDrag(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnRightUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
+  BOOL OnMouseHover(MQDocument doc, MQScene scene, MOUSE_STATE* state) override;
   BOOL OnKeyPress(MQDocument doc, MQScene scene, int key, MOUSE_STATE* state) override;
 
   // Services for the panels and tools.
@@ -137,6 +147,11 @@ class DLMAIN : public MQCommandPlugin {
   // The current bone changed since the make tool last drew.
   BOOL bone_changed = FALSE;
   ALIGN_PARAM align;
+  TOOL_STATE tools;
+  // Chosen in the tool option panels.
+  int make_kind = 0;    // 0 child, 1 sibling
+  int manip_kind = 0;   // 0 translate, 1 rotate, 2 scale
+  int select_kind = 0;  // 0 click, 1 range; read by nothing else
 
  private:
   void InitializeSub();
@@ -151,4 +166,18 @@ class DLMAIN : public MQCommandPlugin {
   // each keeps the visibility an object really has (commands.cpp).
   void KeepSwitchedVisibility(bool activating);
   BOOL RestoreState(int state, bool redo);
+  // Tools (tools.cpp).
+  bool ToolPrologue(MQDocument doc, const MOUSE_STATE* state);
+  void RecomputeFrame();
+  void StartDrag(const VIEW& view);
+  bool DragStillValid() const;
+  void EndDrag();
+  void MakeClick(const VIEW& view);
+  void SelectPress(const VIEW& view, bool ctrl);
+  void PosePress(const VIEW& view);
+  void MoveByDrag(const VIEW& view);
+  void PoseDrag(const VIEW& view, bool keep_descendants);
+  void PenStroke(MQScene scene);
+  BOOL BoneKey(int key, bool ctrl, bool shift);
+  BOOL MotionKey(int key, bool ctrl);
 };

@@ -114,6 +114,10 @@ struct DL_OBJ {
   void DeleteDisplay();
   void WritePositions();
   void WriteFaceColours();
+  // Whether the display copy shows weight colours.
+  bool ShowsWeightColours() const;
+  // The display copy's corners of one vertex in its weight colour.
+  void WriteVertexColour(int vertex);
   void SetShown(bool on);
   void GetName(char (&buffer)[1024]) const;
   void UpdateScreen(MQScene scene, bool facing);

@@ -174,7 +174,7 @@ void DL_OBJ::WritePositions() {
 void DL_OBJ::WriteFaceColours() {
   if (display == nullptr || source == nullptr) return;
   int mapped = static_cast<int>(face_map.size());
-  if (owner != nullptr && owner->HasFlag(MODEL_WEIGHT) && HasFlag(OBJ_USE_WEIGHT)) {
+  if (ShowsWeightColours()) {
     for (DL_OBJVERT* v : vertices)
       for (const auto& fc : v->corners)
         if (fc.first >= 0 && fc.first < mapped && face_map[fc.first] >= 0)
@@ -190,6 +190,20 @@ void DL_OBJ::WriteFaceColours() {
     for (int j = 0; j < count; ++j)
       MQObj_SetFaceVertexColor(display, face_map[f], j, MQObj_GetFaceVertexColor(source, f, j));
   }
+}
+
+bool DL_OBJ::ShowsWeightColours() const {
+  return display != nullptr && source != nullptr && owner != nullptr && owner->HasFlag(MODEL_WEIGHT) &&
+         HasFlag(OBJ_USE_WEIGHT);
+}
+
+void DL_OBJ::WriteVertexColour(int vertex) {
+  if (!ShowsWeightColours() || vertex < 0 || vertex >= VertexCount()) return;
+  int mapped = static_cast<int>(face_map.size());
+  const DL_OBJVERT* v = vertices[vertex];
+  for (const auto& fc : v->corners)
+    if (fc.first >= 0 && fc.first < mapped && face_map[fc.first] >= 0)
+      MQObj_SetFaceVertexColor(display, face_map[fc.first], fc.second, v->weights.colour);
 }
 
 void DL_OBJ::SetShown(bool on) {

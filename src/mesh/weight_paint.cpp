@@ -27,11 +27,6 @@ PICK_LIST PickUnderPen(DL_MODEL* model, MQScene scene, float x, float y) {
 
 float Clamp01(float w) { return w < 0 ? 0 : w > 1 ? 1 : w; }
 
-void RecolourAll(DL_MODEL* model) {
-  for (DL_OBJ* o : model->objects) o->Recolour();
-  model->WriteAllFaceColours();
-}
-
 }  // namespace
 
 bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
@@ -43,6 +38,7 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
   DL_OBJWEIT* group = obj->current_weight_group;
   const DL_WEITLIST& slot = obj->palette[obj->palette_slot & 7];
   // Picks come in vertex order.
+  bool changed = false;
   for (const PICK& p : list.picks) {
     DL_WEITLIST& w = obj->vertices[p.vertex]->weights;
     if (model->preset_option == PEN_SINGLE) {
@@ -50,12 +46,19 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
       if (pen.mode == PEN_NORMAL) w.Set(group, pen.weight);
       else if (pen.mode == PEN_ADD) w.Set(group, Clamp01(old + pen.weight));
       else w.Set(group, Clamp01(old - pen.weight));
+      changed = changed || w.Get(group) != old;
     } else if (pen.mode == PEN_NORMAL) {
       w.CopyFrom(slot);
+      changed = true;
     }
   }
-  RecolourAll(model);
-  return true;
+  // A dab changes only the weights of the vertices under the pen: only their
+  // colours need computing and writing again.
+  for (const PICK& p : list.picks) {
+    obj->vertices[p.vertex]->weights.UpdateColour();
+    obj->WriteVertexColour(p.vertex);
+  }
+  return changed;
 }
 
 bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y) {

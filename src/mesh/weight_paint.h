@@ -7,7 +7,8 @@
 struct DL_MODEL;
 struct DL_OBJ;
 
-// One dab at screen point (x, y) of the view, on the current object.
+// One dab at screen point (x, y) of the view, on the current object;
+// true when a weight changed.
 bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y);
 // Takes the weight (or the whole list, in palette mode) of the nearest vertex.
 bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y);

@@ -34,12 +34,14 @@ void DL_BONE::ApplyRollRule() {
   roll = pivot + d.Cross(r).Normalized().Cross(d) * (0.3f * length);
 }
 
-void DL_BONE::SetDefaultRoll() {
+VEC3 DefaultRoll(const VEC3& pivot, const VEC3& target) {
   VEC3 axis = target - pivot;
   VEC3 d = axis.Normalized();
   float length = axis.Length();
-  roll = pivot + d.Cross(VEC3(0, 1, 0)).Normalized().Cross(d) * (0.3f * length);
+  return pivot + d.Cross(VEC3(0, 1, 0)).Normalized().Cross(d) * (0.3f * length);
 }
+
+void DL_BONE::SetDefaultRoll() { roll = DefaultRoll(pivot, target); }
 
 void DL_BONE::SetPoseRotation(const QUAT& q) {
   pose_rot = q;

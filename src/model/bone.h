@@ -43,6 +43,9 @@ enum : uint32_t {
                        BONE_APPLY_TRS | BONE_APPLY_ROT | BONE_APPLY_SCL | BONE_EXPANDED,
 };
 
+// The roll point a bone from pivot to target gets by default.
+VEC3 DefaultRoll(const VEC3& pivot, const VEC3& target);
+
 struct DL_BONE {
   int32_t id = 0;
   uint32_t flags = BONE_INITIAL_FLAGS;

@@ -239,11 +239,13 @@ bool MoveSelection(DL_MODEL* model, const MAT44& m) {
   bool any = false;
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
     if (!b->IsEditable() || !b->HasFlag(BONE_MARKS)) continue;
+    VEC3 pivot = b->pivot, target = b->target, roll = b->roll;
     if (b->HasFlag(BONE_MARK_PIVOT)) b->pivot = m.Transform(b->pivot);
     if (b->HasFlag(BONE_MARK_TARGET)) b->target = m.Transform(b->target);
     if (b->HasFlag(BONE_MARK_ROLL)) b->roll = m.Transform(b->roll);
     b->ApplyRollRule();
-    any = true;
+    // A move by nothing (a drag back to where it began) is no change.
+    any = any || b->pivot != pivot || b->target != target || b->roll != roll;
   }
   return any;
 }

@@ -2,16 +2,23 @@
 // windows are owned by the host main window.
 #include "controller/dlmain.h"
 #include "controller/panels.h"
+#include "panels/align_dialog.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
+#include "panels/tool_panels.h"
 #include "resources/ids.h"
 #include "ui/icon_holder.h"
 #include "ui/modal.h"
+
+#include <memory>
 
 struct DL_PANELS {
   DLMAIN* controller;
   DLP_DEBUG debug;
   DLP_COMMAND command;
+  std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
+  std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
+  std::unique_ptr<DLP_TOOL> make_tool{NewMakePanel()};
   // The row icons: shown, editable, open and closed.
   UICON icons[4];
 };
@@ -26,6 +33,9 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   HWND w = nullptr;
   if (panel == PANEL_COMMAND) w = p->command.window;
   else if (panel == PANEL_DEBUG) w = p->debug.window;
+  else if (panel == PANEL_SELECT) w = p->select_tool->window;
+  else if (panel == PANEL_MOVE) w = p->move_tool->window;
+  else if (panel == PANEL_MAKE) w = p->make_tool->window;
   return w != nullptr && IsWindow(w) ? w : nullptr;
 }
 
@@ -48,6 +58,8 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+  for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
+    tool->Create(panels->controller, Module(panels), MainWindow(panels));
 }
 
 bool PanelExists(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel) != nullptr; }
@@ -76,6 +88,16 @@ void PanelsStopPlayback(DL_PANELS*) {}
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS*, int, void*, int32_t, const float*) { return 0; }
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float*) {
+  HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
+  switch (dialog) {
+    case DIALOG_ALIGN: {
+      DLP_BONEALIGN align;
+      return align.Run(panels->controller, Module(panels), owner_window);
+    }
+    default:
+      return 0;
+  }
+}
 
 void PanelsTakeHostPanelPlace(DL_PANELS*, void*) {}

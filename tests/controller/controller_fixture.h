@@ -88,8 +88,10 @@ class ControllerTest : public ::testing::Test {
     return o;
   }
   DL_BONE* AddBone(DL_BONE* parent, const char* name, const VEC3& pivot, const VEC3& target_point) {
-    DL_BONE* b = plugin->model->CreateBone(parent, false, false, name, pivot, target_point, VEC3(0, 0, 1));
-    return b;
+    return AddBone(parent, name, pivot, target_point, DefaultRoll(pivot, target_point));
+  }
+  DL_BONE* AddBone(DL_BONE* parent, const char* name, const VEC3& pivot, const VEC3& target_point, const VEC3& roll) {
+    return plugin->model->CreateBone(parent, false, false, name, pivot, target_point, roll);
   }
   // The bones' names in preorder.
   std::string Bones() const {

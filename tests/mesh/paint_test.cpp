@@ -62,12 +62,12 @@ TEST_F(PaintTest, FrontOnlyLimitsPaintingToFacingFaces) {
   EXPECT_EQ(W(4), 1.0f);
 }
 
-TEST_F(PaintTest, AHiddenGroupChangesNothingButStillRecolours) {
+TEST_F(PaintTest, AHiddenGroupChangesNothingButStillRecoloursWhatThePenTouched) {
   group->flags &= ~OBJWEIT_SHOW;
-  obj->vertices[0]->weights.colour = 0x12345678u;
-  EXPECT_TRUE(PaintWeights(model, scene, centre.x, centre.y));
+  obj->vertices[4]->weights.colour = 0x12345678u;
+  EXPECT_FALSE(PaintWeights(model, scene, centre.x, centre.y));  // no change: no undo step follows
   EXPECT_EQ(obj->vertices[4]->weights.Count(), 0);
-  EXPECT_EQ(obj->vertices[0]->weights.colour, 0xFF000000u);
+  EXPECT_EQ(obj->vertices[4]->weights.colour, 0xFF000000u);
 }
 
 TEST_F(PaintTest, PaletteModePicksUpAndStampsWholeLists) {
@@ -109,6 +109,25 @@ TEST_F(PaintTest, PenCommandsRecolour) {
   model->current_object = nullptr;
   EXPECT_FALSE(RunPenCommand(model, PEN_FILL));
   EXPECT_FALSE(PaintWeights(model, scene, centre.x, centre.y));
+}
+
+}  // namespace
+
+namespace {
+
+// Only what a dab touched is recoloured and written; the display copy ends
+// as a full recolour would leave it.
+TEST_F(PaintTest, ADabWritesTheColoursAFullRecolourWould) {
+  model->SetFlag(MODEL_WEIGHT, true);
+  model->WriteAllFaceColours();
+  model->current_preset->size = 40;  // several vertices
+  ASSERT_TRUE(PaintWeights(model, scene, centre.x + 5, centre.y));
+  RH_OBJECT* display = static_cast<RH_OBJECT*>(obj->display);
+  std::vector<std::vector<uint32_t>> painted;
+  for (const RH_FACE& f : display->faces) painted.push_back(f.colours);
+  obj->Recolour();
+  model->WriteAllFaceColours();
+  for (size_t i = 0; i < display->faces.size(); ++i) EXPECT_EQ(display->faces[i].colours, painted[i]) << i;
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ TEST_F(PluginDll, InitBindsACompleteHostAndEventsArrive) {
   int width = 640;
   KEYVALUE draw[] = {{"width", &width}, {nullptr, nullptr}};
   EXPECT_EQ(on_event(nullptr, 110, draw), 1);
-  EXPECT_EQ(on_event(nullptr, 120, nullptr), TRUE);   // left button: consumed by default
-  EXPECT_EQ(on_event(nullptr, 123, nullptr), FALSE);  // middle button: not consumed
+  // Switched off, the tools leave every button to the host.
+  EXPECT_EQ(on_event(nullptr, 120, nullptr), FALSE);
+  EXPECT_EQ(on_event(nullptr, 123, nullptr), FALSE);
   EXPECT_EQ(on_event(nullptr, 131, nullptr), 0);
   EXPECT_EQ(on_event(nullptr, 2, nullptr), 1);
 }

@@ -1,0 +1,38 @@
+// The state of the tools in the views: the make tool's chain, the
+// selection frame and its manipulator, the rubber band, the pick and the
+// drag under way.
+#pragma once
+
+#include <stdint.h>
+
+#include "controller/picking.h"
+#include "math/mat44.h"
+
+struct SELECTION_FRAME {
+  bool valid = false;
+  VEC3 centre;
+  MAT44 matrix;
+  int axis = 0;  // 0 free, 1 x, 2 y, 3 z
+};
+
+struct RUBBER_BAND {
+  bool active = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct TOOL_STATE {
+  float mouse_x = 0, mouse_y = 0;  // last mouse position in view pixels
+  VEC3 mouse_world;                // the point under the mouse
+  int click_count = 0;             // make tool: 1 while a first point is placed
+  VEC3 first_point;
+  bool pick_pending = false;       // weight tool: right press not cancelled by a drag
+  SELECTION_FRAME frame;
+  VIEW_PICK pick;
+  VEC3 drag_world, drag_screen;
+  RUBBER_BAND band;
+  // A left drag under way, and the model it began on: a drag whose model
+  // was replaced (undo, another document) is cancelled, not continued.
+  bool dragging = false;
+  uint32_t drag_generation = 0;
+  bool stroke_changed = false;  // the weight stroke under way changed a weight
+};
