@@ -223,8 +223,11 @@ TEST_F(ToolsTest, APaintStrokeChangesExactlyTheVerticesInsideThePen) {
     VEC3 s = Screen(VEC3(host->vertices[i].pos.x, host->vertices[i].pos.y, 0));
     float d2 = (s.x - centre.x) * (s.x - centre.x) + (s.y - centre.y) * (s.y - centre.y);
     float w = o->GetVertexWeight(i, o->current_weight_group);
-    if (d2 < 29.0f * 29.0f) EXPECT_FLOAT_EQ(w, 0.75f) << i;
-    if (d2 > 31.0f * 31.0f) EXPECT_EQ(w, 0.0f) << i;
+    if (d2 < 29.0f * 29.0f) {
+      EXPECT_FLOAT_EQ(w, 0.75f) << i;
+    } else if (d2 > 31.0f * 31.0f) {
+      EXPECT_EQ(w, 0.0f) << i;
+    }
   }
   // The same stroke again changes nothing and records nothing.
   Click(centre);
