@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "anim/bvh_export.h"
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
+#include "anim/motion_import.h"
 #include "model/bone.h"
 #include "model/model.h"
 
@@ -72,15 +74,22 @@ void BM_FullPoseUpdateOnCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPoseUpdateOnCapture)->Unit(benchmark::kMicrosecond);
 
-// The large capture, read from the test data beside the checkout.
-void BM_ImportLargeCapture(benchmark::State& state) {
+// The large capture (22 joints, 1,901 frames), read from the test data
+// beside the checkout; empty, and the benchmark skipped, when it is not there.
+std::string LargeCapture(benchmark::State& state) {
   std::string path = std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_dance-short_normal_001.bvh";
   FILE* f = fopen(path.c_str(), "rb");
   if (f == nullptr) {
     state.SkipWithError("the shared test data is not here");
-    return;
+    return std::string();
   }
   fclose(f);
+  return path;
+}
+
+void BM_ImportLargeCapture(benchmark::State& state) {
+  std::string path = LargeCapture(state);
+  if (path.empty()) return;
   for (auto _ : state) {
     state.PauseTiming();
     DL_MODEL* model = new DL_MODEL();
@@ -93,5 +102,49 @@ void BM_ImportLargeCapture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportLargeCapture)->Unit(benchmark::kMillisecond);
+
+// Its motion exported: every frame through the pose evaluation into text,
+// then the file written beside its place and put there.
+void BM_ExportLargeCapture(benchmark::State& state) {
+  std::string path = LargeCapture(state);
+  if (path.empty()) return;
+  DL_MODEL model;
+  if (!ImportBvhFile(&model, path.c_str(), UMESS())) return state.SkipWithError("refused");
+  std::string out = "/tmp/rigvane_bench_export.bvh";
+  for (auto _ : state)
+    if (!ExportBvhMotion(&model, model.current_motion, out.c_str(), UMESS())) state.SkipWithError("not written");
+  remove(out.c_str());
+}
+BENCHMARK(BM_ExportLargeCapture)->Unit(benchmark::kMillisecond);
+
+// The text alone, without the file.
+void BM_FormatLargeCapture(benchmark::State& state) {
+  std::string path = LargeCapture(state);
+  if (path.empty()) return;
+  DL_MODEL model;
+  if (!ImportBvhFile(&model, path.c_str(), UMESS())) return state.SkipWithError("refused");
+  std::string text;
+  for (auto _ : state) {
+    if (!FormatBvhMotion(&model, model.current_motion, &text, UMESS())) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_FormatLargeCapture)->Unit(benchmark::kMillisecond);
+
+// Its motion imported onto the rig it made: reading, matching, keying.
+// The motion each round makes goes again outside the timing.
+void BM_MotionImportLargeCapture(benchmark::State& state) {
+  std::string path = LargeCapture(state);
+  if (path.empty()) return;
+  DL_MODEL model;
+  if (!ImportBvhFile(&model, path.c_str(), UMESS())) return state.SkipWithError("refused");
+  for (auto _ : state) {
+    if (!ImportMotionFile(&model, path.c_str(), UMESS())) state.SkipWithError("refused");
+    state.PauseTiming();
+    model.RemoveMotion(model.current_motion);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MotionImportLargeCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,6 +69,14 @@ int main(int argc, char** argv) {
   Save(root + "/bvh", "capture.bvh", std::vector<uint8_t>(bvh.begin(), bvh.end()));
   const std::string still = "hierarchy\nROOT a{\nEnd Site\n{\nOFFSET 0 0 1\n}\n}\nMOTION\nFrames: 0\nFrame Time: 1\n";
   Save(root + "/bvh", "still.bvh", std::vector<uint8_t>(still.begin(), still.end()));
+  // Joints named as the fuzz model's bones "a" and "b", one in another case,
+  // for the motion import.
+  const std::string onto_rig =
+      "HIERARCHY\nROOT a\n{\n\tOFFSET 0 1 0\n\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+      "\tJOINT B\n\t{\n\t\tOFFSET 0 2 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t}\n"
+      "\tJOINT c\n\t{\n\t\tOFFSET 1 0 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t}\n}\n"
+      "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3 10 20 30 40 50 60 0 0 0\n0 0 0 0 0 0 0 0 90 0 90 0\n";
+  Save(root + "/bvh", "onto_rig.bvh", std::vector<uint8_t>(onto_rig.begin(), onto_rig.end()));
   const std::string cut = bvh.substr(0, bvh.size() - 20);
   Save(root + "/bvh", "cut.bvh", std::vector<uint8_t>(cut.begin(), cut.end()));
 

@@ -1,6 +1,8 @@
 // rigvane: the plug-in's core on the command line.
 //   rigvane bvh FILE [--frame R]   import a BVH capture, print it as JSON
+//   rigvane bvh-export IN OUT      import a capture, write its motion as BVH
 #include <math.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/bvh_export.h"
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
@@ -19,6 +22,7 @@ namespace {
 
 const char kHelp[] =
     "usage: rigvane bvh FILE [--frame R]\n"
+    "       rigvane bvh-export IN OUT\n"
     "       rigvane --help\n"
     "\n"
     "Imports the BVH capture FILE into an empty model exactly as the plug-in's\n"
@@ -35,7 +39,15 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 success; 1 the file was refused (the reader's messages go to\n"
     "standard error, nothing to standard output); 2 a usage error, or a frame out\n"
-    "of range or without a motion.\n";
+    "of range or without a motion.\n"
+    "\n"
+    "bvh-export imports IN the same way and writes the imported motion to OUT as\n"
+    "the plug-in's motion export does: one joint per bone with the rest offsets,\n"
+    "rotation channels for every joint and position channels where the motion\n"
+    "has translation keys, every frame as the motion plays it. OUT is replaced\n"
+    "only once the whole file is written. Exit status: 0 written; 1 IN was refused\n"
+    "or has no motion, or OUT could not be written (OUT is then as it was; the\n"
+    "messages go to standard error); 2 a usage error.\n";
 
 // The reader's messages, shown only when the file is refused.
 void Collect(void* user, const char* text) { *static_cast<std::string*>(user) += AnsiToUtf8(text); }
@@ -73,12 +85,42 @@ int Usage(const char* why) {
   return 2;
 }
 
+int ExportCommand(const char* in, const char* out) {
+#ifdef SIGXFSZ
+  // A file size limit is a full disk to us: the write fails and is
+  // reported, rather than the signal ending the program mid-file.
+  signal(SIGXFSZ, SIG_IGN);
+#endif
+  std::string messages;
+  UMESS sink;
+  sink.Bind(&messages, Collect);
+  BVH_DOC doc;
+  if (!ReadBvhFile(in, &doc, sink)) {
+    fputs(messages.c_str(), stderr);
+    fprintf(stderr, "rigvane: %s: refused\n", in);
+    return 1;
+  }
+  DL_MODEL model;
+  DL_MOT* motion = ApplyBvh(&model, doc, BVH_SCALE);
+  messages.clear();
+  if (motion == nullptr || !ExportBvhMotion(&model, motion, out, sink)) {
+    fputs(messages.c_str(), stderr);
+    fprintf(stderr, "rigvane: %s: %s\n", in, motion == nullptr ? "has no motion" : "not written");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
     fputs(kHelp, stdout);
     return 0;
+  }
+  if (argc >= 2 && strcmp(argv[1], "bvh-export") == 0) {
+    if (argc != 4) return Usage("expected: bvh-export IN OUT");
+    return ExportCommand(argv[2], argv[3]);
   }
   if (argc < 3 || strcmp(argv[1], "bvh") != 0) return Usage("expected: bvh FILE [--frame R]");
   const char* path = argv[2];

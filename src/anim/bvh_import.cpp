@@ -11,15 +11,15 @@
 #include "model/identifier.h"
 #include "model/model.h"
 
-DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale) {
-  if (doc.root == nullptr) return nullptr;
+BVH_BONES AddBvhBones(DL_MODEL* model, const BVH_DOC& doc, float scale) {
+  BVH_BONES made;
+  if (doc.root == nullptr) return made;
   // Identifiers in use, gathered once: a file may hold very many joints.
   std::unordered_set<int32_t> used;
   for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) used.insert(b->id);
 
   // Nodes and the bones made from them, in preorder. A node's bone goes
   // after the bone of its previous sibling, or first under its parent's.
-  std::vector<std::pair<const BVH_NODE*, DL_BONE*>> made;
   std::vector<DL_BONE*> last_child_of;  // by index into made
   std::unordered_map<const BVH_NODE*, size_t> index;
   for (const BVH_NODE* n = doc.root; n != nullptr; n = n->NextInPreorder()) {
@@ -51,35 +51,40 @@ DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale) {
     made.push_back({n, b});
     last_child_of.push_back(nullptr);
   }
-  if (doc.frame_count <= 0) return nullptr;
+  return made;
+}
 
+void KeyBvhFrames(DL_MOTBONE* t, const BVH_NODE& n, float scale, const VEC3* shift) {
+  bool rotates = false, moves = false;
+  for (uint8_t c : n.channels) (c >= BVH_XROT ? rotates : moves) = true;
+  for (size_t r = 0; r < n.frames.size(); ++r) {
+    const BVH_FRAME& f = n.frames[r];
+    MAT44 rot;
+    VEC3 trs;
+    for (uint8_t c : n.channels) {
+      switch (c) {
+        case BVH_XPOS: trs.x = f.v[0] * scale; break;
+        case BVH_YPOS: trs.y = f.v[1] * scale; break;
+        case BVH_ZPOS: trs.z = f.v[2] * scale; break;
+        case BVH_XROT: rot.RotateX(-(f.v[3] * 0.017453292f)); break;
+        case BVH_YROT: rot.RotateY(-(f.v[4] * 0.017453292f)); break;
+        case BVH_ZROT: rot.RotateZ(-(f.v[5] * 0.017453292f)); break;
+      }
+    }
+    if (shift != nullptr) trs += *shift;
+    float frame = static_cast<float>(r);
+    if (rotates) t->rot.SetKey(frame, DL_VALUE::Quat(rot.ToQuat()));
+    if (moves) t->trs.SetKey(frame, DL_VALUE::Vec3(trs));
+  }
+}
+
+DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale) {
+  BVH_BONES made = AddBvhBones(model, doc, scale);
+  if (made.empty() || doc.frame_count <= 0) return nullptr;
   DL_MOT* m = model->AddMotion();
   m->SetEndFrame(static_cast<float>(doc.frame_count));
   m->SetRate(1.0f / doc.frame_time);
-  for (const auto& pair : made) {
-    const BVH_NODE* n = pair.first;
-    DL_MOTBONE* t = pair.second->tracks.Find(m);
-    bool rotates = false, moves = false;
-    for (uint8_t c : n->channels) (c >= BVH_XROT ? rotates : moves) = true;
-    for (size_t r = 0; r < n->frames.size(); ++r) {
-      const BVH_FRAME& f = n->frames[r];
-      MAT44 rot;
-      VEC3 trs;
-      for (uint8_t c : n->channels) {
-        switch (c) {
-          case BVH_XPOS: trs.x = f.v[0] * scale; break;
-          case BVH_YPOS: trs.y = f.v[1] * scale; break;
-          case BVH_ZPOS: trs.z = f.v[2] * scale; break;
-          case BVH_XROT: rot.RotateX(-(f.v[3] * 0.017453292f)); break;
-          case BVH_YROT: rot.RotateY(-(f.v[4] * 0.017453292f)); break;
-          case BVH_ZROT: rot.RotateZ(-(f.v[5] * 0.017453292f)); break;
-        }
-      }
-      float frame = static_cast<float>(r);
-      if (rotates) t->rot.SetKey(frame, DL_VALUE::Quat(rot.ToQuat()));
-      if (moves) t->trs.SetKey(frame, DL_VALUE::Vec3(trs));
-    }
-  }
+  for (const auto& pair : made) KeyBvhFrames(pair.second->tracks.Find(m), *pair.first, scale, nullptr);
   model->MakeCurrentMotion(m);
   return m;
 }

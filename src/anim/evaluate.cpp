@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-SEGMENT FindSegment(const DL_CHANNEL& channel, float f) {
-  const std::vector<DL_KEY*>& keys = channel.keys;
-  int n = static_cast<int>(keys.size());
-  // The last key not after f: the walk from the first key stops at the first
-  // key after f, which on ascending keys is the upper bound.
+namespace {
+
+// The first key after f (the number of keys when none is).
+int UpperBound(const std::vector<DL_KEY*>& keys, float f) {
   auto after = std::upper_bound(keys.begin(), keys.end(), f, [](float v, const DL_KEY* k) { return v < k->frame; });
-  int b = static_cast<int>(after - keys.begin()) - 1;
+  return static_cast<int>(after - keys.begin());
+}
+
+// The segment whose earlier key is the last one before `after`.
+SEGMENT SegmentBefore(const std::vector<DL_KEY*>& keys, float f, int after) {
+  int n = static_cast<int>(keys.size());
+  int b = after - 1;
   if (b < 0) b = 0;
   int d = b + 1;
   if (d > n - 1) d = n - 1;
@@ -31,6 +36,19 @@ SEGMENT FindSegment(const DL_CHANNEL& channel, float f) {
     }
   }
   return s;
+}
+
+DL_VALUE ValueOfSegment(const DL_CHANNEL& channel, const SEGMENT& s) {
+  if (s.b == s.d) return channel.keys[s.b]->value;
+  return Interpolate(channel.keys[s.b]->value, channel.keys[s.d]->value, s.t);
+}
+
+}  // namespace
+
+// The last key not after f: the walk from the first key stops at the first
+// key after f, which on ascending keys is the upper bound.
+SEGMENT FindSegment(const DL_CHANNEL& channel, float f) {
+  return SegmentBefore(channel.keys, f, UpperBound(channel.keys, f));
 }
 
 DL_VALUE Interpolate(const DL_VALUE& p, const DL_VALUE& q, float t) {
@@ -71,7 +89,19 @@ DL_VALUE EvaluateChannel(const DL_CHANNEL& channel, float f) {
   int n = channel.KeyCount();
   if (n == 0) return channel.default_value;
   if (n == 1) return channel.keys[0]->value;
-  SEGMENT s = FindSegment(channel, f);
-  if (s.b == s.d) return channel.keys[s.b]->value;
-  return Interpolate(channel.keys[s.b]->value, channel.keys[s.d]->value, s.t);
+  return ValueOfSegment(channel, FindSegment(channel, f));
+}
+
+DL_VALUE EvaluateChannelForward(const DL_CHANNEL& channel, float f, int* cursor) {
+  const std::vector<DL_KEY*>& keys = channel.keys;
+  int n = channel.KeyCount();
+  if (n == 0) return channel.default_value;
+  if (n == 1) return keys[0]->value;
+  // From the last search on, while that still lies before f; else the
+  // whole list. Either way the upper bound.
+  int after = *cursor;
+  if (after < 0 || after > n || (after > 0 && f < keys[after - 1]->frame)) after = UpperBound(keys, f);
+  while (after < n && !(f < keys[after]->frame)) ++after;
+  *cursor = after;
+  return ValueOfSegment(channel, SegmentBefore(keys, f, after));
 }

@@ -16,3 +16,7 @@ SEGMENT FindSegment(const DL_CHANNEL& channel, float f);
 DL_VALUE Interpolate(const DL_VALUE& p, const DL_VALUE& q, float t);
 
 DL_VALUE EvaluateChannel(const DL_CHANNEL& channel, float f);
+// The same value, for a walk over ascending frames: *cursor (0 at the
+// start) keeps where the last search ended, so that each search starts
+// there instead of from the whole list.
+DL_VALUE EvaluateChannelForward(const DL_CHANNEL& channel, float f, int* cursor);

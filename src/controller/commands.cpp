@@ -2,10 +2,16 @@
 // and the commands that live in the controller itself.
 #include <string.h>
 
+#include <string>
+
+#include "anim/bvh_bones.h"
+#include "anim/bvh_export.h"
 #include "anim/bvh_import.h"
+#include "anim/bvh_writer.h"
 #include "anim/key_commands.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
+#include "anim/motion_import.h"
 #include "controller/dlmain.h"
 #include "controller/log.h"
 #include "host/host_table.h"
@@ -64,6 +70,65 @@ bool DuplicateCurrentMotion(DL_MODEL* m) {
 }
 
 bool AutoWeightsOfCurrent(DL_MODEL* m) { return m->current_object != nullptr && m->current_object->AutoWeights(); }
+
+// The reader's and writer's lines end with the newline that the log adds.
+void LogSink(void*, const char* text) {
+  size_t n = strlen(text);
+  if (n > 0 && text[n - 1] == '\n') --n;
+  DLLog("%.*s", static_cast<int>(n), text);
+}
+
+UMESS Log() {
+  UMESS sink;
+  sink.Bind(nullptr, LogSink);
+  return sink;
+}
+
+// A BVH file chosen in the modal file dialog. A host event meanwhile may
+// close the document or replace the model's records: that counts as Cancel.
+bool ChooseFile(DLMAIN* c, bool to_write, char (&path)[1024]) {
+  uint32_t generation = c->model_generation;
+  bool chosen = to_write ? ChooseSaveBvhFile(c->main_window, path, sizeof path)
+                         : ChooseBvhFile(c->main_window, path, sizeof path);
+  return chosen && c->model != nullptr && c->model_generation == generation;
+}
+
+// An export's text, written to the file the user names. The text is made
+// before the dialog, so that a model that cannot be written is refused
+// before a file is asked for. Exports change nothing in the model.
+void SaveBvh(DLMAIN* c, const std::string& text) {
+  char path[1024] = "";
+  if (ChooseFile(c, true, path)) WriteBvhFile(path, text, Log());
+}
+
+bool ExportMotion(DLMAIN* c) {
+  std::string text;
+  if (FormatBvhMotion(c->model, c->model->current_motion, &text, Log())) SaveBvh(c, text);
+  return false;
+}
+
+bool ExportBones(DLMAIN* c) {
+  std::string text;
+  if (FormatBvhBones(c->model, &text, Log())) SaveBvh(c, text);
+  return false;
+}
+
+bool ImportMotion(DLMAIN* c) {
+  char path[1024] = "";
+  if (!ChooseFile(c, false, path) || !ImportMotionFile(c->model, path, Log())) return false;
+  c->SyncModel();
+  return true;
+}
+
+// New bones are refused while the motion command forbids editing bones;
+// then no file is asked for.
+bool ImportBones(DLMAIN* c) {
+  char path[1024] = "";
+  if (c->model->HasFlag(MODEL_MOTION) || !ChooseFile(c, false, path) || !ImportBvhBones(c->model, path, Log()))
+    return false;
+  c->SyncModel();
+  return true;
+}
 
 const COMMAND kCommands[] = {
     // Keys of the current motion (menu 115).
@@ -133,13 +198,12 @@ const COMMAND kCommands[] = {
     {40060, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_SET); }); }, RULE_O},
     {40061, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
     {40062, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
-    // Items without an operation yet: bone import and export, motion
-    // import and export, clearing the weights of every object.
-    {40037, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
-    {40038, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
-    {40039, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
-    {40041, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
-    {40063, [](DLMAIN*, DL_MODEL*) { return false; }, 0},
+    {40063, [](DLMAIN*, DL_MODEL* m) { return ClearAllObjectsWeights(m); }, RULE_W | RULE_U},
+    // BVH files: bones (menu 119), motions (menu 122).
+    {40037, [](DLMAIN* c, DL_MODEL*) { return ImportBones(c); }, RULE_R | RULE_U},
+    {40038, [](DLMAIN* c, DL_MODEL*) { return ExportBones(c); }, 0},
+    {40039, [](DLMAIN* c, DL_MODEL*) { return ImportMotion(c); }, RULE_R | RULE_U},
+    {40041, [](DLMAIN* c, DL_MODEL*) { return ExportMotion(c); }, 0},
 };
 
 const COMMAND* FindCommand(int id) {
@@ -169,8 +233,6 @@ void RunRules(DLMAIN* c, unsigned rules) {
   if (rules & RULE_T) c->RefreshPanel(PANEL_TRACK);
   if (rules & RULE_U) c->RequestUndoStep();
 }
-
-void LogSink(void*, const char* text) { DLLog("%s", text); }
 
 }  // namespace
 
@@ -357,9 +419,7 @@ bool DLMAIN::LoadBvh(void* owner) {
   char path[1024] = "";
   if (!ChooseBvhFile(owner != nullptr ? owner : main_window, path, sizeof path)) return false;
   if (model == nullptr) return false;
-  UMESS sink;
-  sink.Bind(nullptr, LogSink);
-  if (!ImportBvhFile(model, path, sink)) return false;
+  if (!ImportBvhFile(model, path, Log())) return false;
   SyncModel();
   // The new bones are listed as well as the new motion.
   RedrawAndRefresh();

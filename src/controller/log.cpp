@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "host/text.h"
+#include "ui/umess.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ int FormatText(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, ...) {
   int n = FormatTextV(buffer, format, args);
   va_end(args);
   return n;
+}
+
+void SendLine(const UMESS& sink, const char* format, ...) {
+  char buffer[FORMAT_BUFFER_SIZE];
+  va_list args;
+  va_start(args, format);
+  FormatLineV(buffer, format, args);
+  va_end(args);
+  sink.Send(buffer);
 }
 
 void SetLogSink(LOG_SINK sink, void* context) {

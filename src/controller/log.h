@@ -17,6 +17,14 @@ int FormatText(char (&buffer)[FORMAT_BUFFER_SIZE], const char* format, ...)
 #endif
     ;
 
+struct UMESS;
+// Formats one line, as FormatLineV does, and sends it to sink.
+void SendLine(const UMESS& sink, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
 // Receives each finished log line, newline included.
 typedef void (*LOG_SINK)(const char* line, void* context);
 

@@ -76,7 +76,9 @@ bool OpenWithShell(const char* path);
 // main window within two levels, or a top-level window beside it.
 void* FindHostObjectPanel(void* main_window, bool* is_descendant);
 void ShowHostWindow(void* window, bool show);
-// The BVH file dialog; false when cancelled.
+// The BVH file dialogs: a file to read, and a file to write (asking before
+// an existing one is replaced); false when cancelled.
 bool ChooseBvhFile(void* owner, char* path, size_t size);
+bool ChooseSaveBvhFile(void* owner, char* path, size_t size);
 // The object list takes the place of the host's object panel.
 void PanelsTakeHostPanelPlace(DL_PANELS* panels, void* host_panel);

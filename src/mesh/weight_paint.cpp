@@ -102,3 +102,12 @@ bool RunPenCommand(DL_MODEL* model, PEN_COMMAND command) {
   model->WriteAllFaceColours();
   return done;
 }
+
+bool ClearAllObjectsWeights(DL_MODEL* model) {
+  bool any = false;
+  for (DL_OBJ* o : model->objects)
+    for (DL_OBJVERT* v : o->vertices) any = any || !v->weights.entries.empty();
+  if (!any) return false;
+  for (DL_OBJ* o : model->objects) o->ClearAllWeights();
+  return true;
+}

@@ -20,3 +20,6 @@ bool SelectPaletteEntry(DL_OBJ* obj, int i);
 enum PEN_COMMAND { PEN_NORMALIZE, PEN_CLEAR_ALL, PEN_CLEAR_CURRENT, PEN_FILL };
 // On the current object, then every colour is recomputed and written.
 bool RunPenCommand(DL_MODEL* model, PEN_COMMAND command);
+// Every object's weights cleared (the object menu's command); false when
+// no vertex had any.
+bool ClearAllObjectsWeights(DL_MODEL* model);

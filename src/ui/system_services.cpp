@@ -1,5 +1,5 @@
 // The window-system services the controller uses: key state, questions,
-// the shell, the host's own object panel and the BVH file dialog.
+// the shell, the host's own object panel and the BVH file dialogs.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -59,4 +59,9 @@ bool ChooseBvhFile(void* owner, char* path, size_t size) {
   const char* extensions[] = {"bvh"};
   if (size > 0) path[0] = '\0';
   return OpenFileDialog(static_cast<HWND>(owner), path, size, "BVH Load", "*.bvh\0*.bvh\0\0", 1, extensions, 1);
+}
+
+bool ChooseSaveBvhFile(void* owner, char* path, size_t size) {
+  if (size > 0) path[0] = '\0';
+  return SaveFileDialog(static_cast<HWND>(owner), path, size, "BVH Save", "*.bvh\0*.bvh\0\0", 1, "bvh");
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "../math/math_test_util.h"
 
 namespace {
@@ -98,6 +102,29 @@ TEST(Evaluate, MixedTagsUseTheEarlierKeyForTheSegment) {
   EXPECT_EQ(c->Evaluate(5), DL_VALUE::Float(1));
   EXPECT_EQ(c->Evaluate(10), DL_VALUE::Int(5));
   EXPECT_EQ(Interpolate(DL_VALUE(), DL_VALUE(), 0.5f), DL_VALUE());
+}
+
+TEST(Evaluate, AForwardWalkGivesWhatEachSearchGives) {
+  // Keys at sub-frames, two closer than a thousandth of a frame, rotations
+  // to slerp; frames visited forwards, again from the start, backwards and
+  // at a frame that is not a number.
+  std::unique_ptr<DL_CHANNEL> c(Keys({{-2, DL_VALUE::Quat(QUAT())},
+                                      {1.5f, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(1, 0, 0), 1))},
+                                      {4, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(0, 1, 0), 2))},
+                                      {4.0005f, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(0, 0, 1), 2))},
+                                      {9, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(0, 0, 1), -1))}}));
+  std::vector<float> frames;
+  for (float f = -4; f <= 12; f += 0.25f) frames.push_back(f);
+  for (float f = -1; f <= 12; f += 1) frames.push_back(f);
+  for (float f = 12; f >= -4; f -= 0.75f) frames.push_back(f);
+  frames.push_back(NAN);
+  frames.push_back(4.0002f);
+  int cursor = 0;
+  for (float f : frames) EXPECT_EQ(EvaluateChannelForward(*c, f, &cursor), EvaluateChannel(*c, f)) << f;
+  int outside = 99;
+  EXPECT_EQ(EvaluateChannelForward(*c, 3, &outside), EvaluateChannel(*c, 3));
+  DL_CHANNEL empty(DL_VALUE::Vec3(VEC3(1, 2, 3)));
+  EXPECT_EQ(EvaluateChannelForward(empty, 3, &cursor), DL_VALUE::Vec3(VEC3(1, 2, 3)));
 }
 
 TEST(Value, UnusedPayloadWordsAreZero) {

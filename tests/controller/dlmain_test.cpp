@@ -293,7 +293,8 @@ TEST_F(ControllerTest, RefusedAndEmptyCommandsRecordNothing) {
     plugin->RunCommand(id);
   EXPECT_EQ(Bones(), "a");
   DeselectAllKeys(plugin->model);
-  for (int id : {40021, 40036, 40037, 40038, 40039, 40041, 40063})  // nothing selected, or inert
+  // Nothing selected, file dialogs cancelled, no weights to clear.
+  for (int id : {40021, 40036, 40037, 40038, 40039, 40041, 40063})
     plugin->RunCommand(id);
   EXPECT_EQ(UndoStates(), states);
   // Re-parenting at a selected row bone does nothing.

@@ -72,8 +72,18 @@ void ShowHostWindow(void*, bool show) { ++(show ? FakeUi().host_panel_shows : Fa
 
 void PanelsTakeHostPanelPlace(DL_PANELS*, void*) { ++FakeUi().host_panel_takeovers; }
 
-bool ChooseBvhFile(void*, char* path, size_t size) {
-  if (FakeUi().bvh_path.empty() || FakeUi().bvh_path.size() + 1 > size) return false;
-  memcpy(path, FakeUi().bvh_path.c_str(), FakeUi().bvh_path.size() + 1);
+namespace {
+
+bool ChooseScripted(const std::string& answer, char* path, size_t size) {
+  ++FakeUi().file_dialogs;
+  if (FakeUi().during_file_dialog) FakeUi().during_file_dialog();
+  if (answer.empty() || answer.size() + 1 > size) return false;
+  memcpy(path, answer.c_str(), answer.size() + 1);
   return true;
 }
+
+}  // namespace
+
+bool ChooseBvhFile(void*, char* path, size_t size) { return ChooseScripted(FakeUi().bvh_path, path, size); }
+
+bool ChooseSaveBvhFile(void*, char* path, size_t size) { return ChooseScripted(FakeUi().save_bvh_path, path, size); }

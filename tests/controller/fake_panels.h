@@ -16,7 +16,10 @@ struct FAKE_UI {
   bool confirm = true;
   bool shell_succeeds = true;
   bool command_panel_fails = false;
-  std::string bvh_path;  // empty: the file dialog is cancelled
+  std::string bvh_path;       // empty: the file dialog is cancelled
+  std::string save_bvh_path;  // the same for the dialog of a file to write
+  // Runs while a file dialog is open (a host event meanwhile, say).
+  std::function<void()> during_file_dialog;
   void* host_panel = nullptr;
   bool host_panel_is_descendant = true;
   // Runs instead of a modal dialog; the answer is its end code.
@@ -33,6 +36,7 @@ struct FAKE_UI {
   std::string last_confirm_caption;
   std::vector<std::string> opened;
   int dialogs_run = 0;
+  int file_dialogs = 0;
   int host_panel_shows = 0;
   int host_panel_hides = 0;
   int host_panel_takeovers = 0;

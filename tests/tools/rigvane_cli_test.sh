@@ -6,6 +6,27 @@ data=$2   # the shared test data folder (may be absent)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Two outputs with the same text between their numbers, and numbers that
+# agree within a thousandth (and a hundred-thousandth of their size).
+close_enough() {
+  printf '%s\n%s\n' "$1" "$2" | awk '
+    function abs(v) { return v < 0 ? -v : v }
+    # The text with each number replaced by "#", the numbers into nums.
+    function parse(s, nums,   n, skeleton) {
+      n = 0; skeleton = ""
+      while (match(s, /-?[0-9][0-9.e+-]*/)) {
+        skeleton = skeleton substr(s, 1, RSTART - 1) "#"
+        nums[++n] = substr(s, RSTART, RLENGTH) + 0
+        s = substr(s, RSTART + RLENGTH)
+      }
+      count = n
+      return skeleton s
+    }
+    NR == 1 { sa = parse($0, a); na = count }
+    NR == 2 { sb = parse($0, b)
+      if (sa != sb || na != count) exit 1
+      for (i = 1; i <= na; i++) if (abs(a[i] - b[i]) > 1e-3 + 1e-5 * abs(a[i])) exit 1 }'
+}
 
 # Joint names are bytes in the host's code page: 腰 is 0x8D 0x98 in 932.
 printf 'HIERARCHY\nROOT \215\230\n' >"$dir/two.bvh"
@@ -67,10 +88,44 @@ out=$("$tool" bvh "$dir/bad.bvh" 2>"$dir/err"); status=$?
 grep -q 'はBVHファイルではありません' "$dir/err" || fail "messages: $(cat "$dir/err")"
 "$tool" bvh "$dir/none.bvh" >/dev/null 2>&1; [ $? -eq 1 ] || fail "a missing file is not status 1"
 
+# bvh-export: the imported motion written as BVH; importing that gives the
+# same bones and, frame by frame, the same pose.
+"$tool" bvh-export "$dir/two.bvh" "$dir/out.bvh" || fail "bvh-export of a good file"
+grep -q '^Frame Time: 0.5$' "$dir/out.bvh" || fail "frame time: $(cat "$dir/out.bvh")"
+for r in 0 1; do
+  a=$("$tool" bvh "$dir/two.bvh" --frame $r) && b=$("$tool" bvh "$dir/out.bvh" --frame $r) || fail "bvh of the export"
+  close_enough "$a" "$b" || fail "frame $r differs after bvh-export: $a against $b"
+done
+"$tool" bvh-export "$dir/two.bvh" >/dev/null 2>&1; [ $? -eq 2 ] || fail "bvh-export without OUT is not status 2"
+"$tool" bvh-export "$dir/two.bvh" "$dir/out.bvh" extra >/dev/null 2>&1; [ $? -eq 2 ] || fail "an extra argument is not status 2"
+"$tool" bvh-export "$dir/bad.bvh" "$dir/x.bvh" 2>"$dir/err"; [ $? -eq 1 ] || fail "a refused IN is not status 1"
+grep -q 'はBVHファイルではありません' "$dir/err" || fail "bvh-export messages: $(cat "$dir/err")"
+"$tool" bvh-export "$dir/still.bvh" "$dir/x.bvh" 2>/dev/null; [ $? -eq 1 ] || fail "IN without a motion is not status 1"
+[ -e "$dir/x.bvh" ] && fail "a refused export left a file"
+# OUT that cannot be written: status 1, and OUT as it was, nothing beside it.
+"$tool" bvh-export "$dir/two.bvh" "$dir/none/x.bvh" 2>/dev/null; [ $? -eq 1 ] || fail "a missing folder is not status 1"
+echo old >"$dir/locked.bvh"
+chmod 444 "$dir/locked.bvh"
+"$tool" bvh-export "$dir/two.bvh" "$dir/locked.bvh" 2>"$dir/err"; [ $? -eq 1 ] || fail "a read-only OUT is not status 1"
+[ "$(cat "$dir/locked.bvh")" = old ] || fail "a read-only OUT was changed"
+grep -q 'locked.bvh に書き込めませんでした' "$dir/err" || fail "read-only messages: $(cat "$dir/err")"
+# A full disk, as a limit on the size of files (in blocks of 512 bytes).
+{ sed -n '1,/^Frames/p' "$dir/two.bvh" | sed 's/^Frames: 2/Frames: 400/'; echo 'Frame Time: 0.5'
+  i=0; while [ $i -lt 400 ]; do echo "$i 0 0 0 0 $i 0 0 $i"; i=$((i + 1)); done; } >"$dir/long.bvh"
+echo old >"$dir/full.bvh"
+(ulimit -f 8; "$tool" bvh-export "$dir/long.bvh" "$dir/full.bvh" 2>/dev/null); [ $? -eq 1 ] || fail "a full disk is not status 1"
+[ "$(cat "$dir/full.bvh")" = old ] || fail "a full disk changed OUT"
+[ -n "$(find "$dir" -name '*.tmp')" ] && fail "a failed export left $(find "$dir" -name '*.tmp')"
+"$tool" bvh-export "$dir/long.bvh" "$dir/full.bvh" || fail "the long file without a limit"
+[ "$(grep -c '' "$dir/full.bvh")" -gt 400 ] || fail "the long file was not written whole"
+
 if [ -f "$data/bvh/dataset-2_walk_active_005.bvh" ]; then
   out=$("$tool" bvh "$data/bvh/dataset-2_walk_active_005.bvh" --frame 100) || fail "the walk capture"
   echo "$out" | grep -q '"frames": 205' || fail "walk frames"
   [ "$(echo "$out" | grep -o '"name"' | wc -l)" -eq 22 ] || fail "walk bones"
+  "$tool" bvh-export "$data/bvh/dataset-2_walk_active_005.bvh" "$dir/walk.bvh" || fail "bvh-export of the walk"
+  again=$("$tool" bvh "$dir/walk.bvh" --frame 100) || fail "the exported walk"
+  close_enough "$out" "$again" || fail "the exported walk differs at frame 100"
 else
   echo "the shared test data is not here: the capture checks are skipped"
 fi

@@ -1,0 +1,109 @@
+#include "persist/file_replace.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+
+// A folder, or a file the user marked read-only: replacing it would defeat
+// the mark, and the system refuses to anyway.
+bool Protected(const char* path, int*) {
+  DWORD a = GetFileAttributesA(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+}
+
+int CreateNew(const char* path, int) { return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE); }
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    unsigned chunk = n > (1u << 20) ? (1u << 20) : static_cast<unsigned>(n);
+    int written = _write(fd, p, chunk);
+    if (written <= 0) return false;
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// On the disk before it replaces anything: a full disk may only say so here.
+bool Finish(int fd) {
+  bool ok = _commit(fd) == 0;
+  return _close(fd) == 0 && ok;
+}
+
+// The C library's rename refuses an existing target here.
+bool Replace(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0; }
+
+#else
+
+// A folder, or a file without write permission for its owner (what the
+// read-only mark is elsewhere; rename alone would replace it).
+bool Protected(const char* path, int* mode) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *mode = static_cast<int>(st.st_mode & 07777);
+  return S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0;
+}
+
+// The new file keeps the permissions of the one it replaces.
+int CreateNew(const char* path, int mode) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0 && mode >= 0) fchmod(fd, static_cast<mode_t>(mode));
+  return fd;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t written = write(fd, p, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool Finish(int fd) {
+  bool ok = fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+bool Replace(const char* from, const char* to) { return rename(from, to) == 0; }
+
+#endif
+
+}  // namespace
+
+bool WriteFileReplacing(const char* path, const void* bytes, size_t size) {
+  if (path == nullptr || path[0] == '\0') return false;
+  int mode = -1;
+  if (Protected(path, &mode)) return false;
+  // Beside the target, so that the last step is a rename within one
+  // folder; a name already taken is never touched.
+  std::string temp;
+  int fd = -1;
+  for (int i = 0; i < 100 && fd < 0; ++i) {
+    temp = std::string(path) + (i == 0 ? "" : "." + std::to_string(i)) + ".tmp";
+    fd = CreateNew(temp.c_str(), mode);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, static_cast<const char*>(bytes), size);
+  ok = Finish(fd) && ok;
+  if (ok) ok = Replace(temp.c_str(), path);
+  if (!ok) remove(temp.c_str());
+  return ok;
+}
