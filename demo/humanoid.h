@@ -1,0 +1,31 @@
+// A character mesh built around a capture's skeleton as the BVH import
+// lays it out at rest: tapered tubes for the limbs, the neck and the torso,
+// a ball for the head. Each part follows the bones it is built around, so
+// automatic weights bind it and the capture moves it as a body.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "math/vector.h"
+
+struct DL_MODEL;
+
+struct HUMANOID_FACE {
+  int points[4];
+  int count;  // 3 or 4
+};
+
+struct HUMANOID_MESH {
+  std::vector<VEC3> vertices;
+  std::vector<HUMANOID_FACE> faces;
+};
+
+// Builds the mesh around the model's bones, found by the capture's joint
+// names. False, with the first missing joint in *missing, when the skeleton
+// lacks a joint the body needs.
+bool BuildHumanoid(const DL_MODEL* model, HUMANOID_MESH* out, std::string* missing);
+
+// The mesh as a reference-host document: one object "人体" with one
+// material "肌" (UTF-8).
+std::string HumanoidDocument(const HUMANOID_MESH& mesh);
