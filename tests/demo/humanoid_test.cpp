@@ -36,11 +36,15 @@ TEST_F(Humanoid, EveryPointLiesOnTheBodyAroundItsBones) {
   EXPECT_GE(mesh.vertices.size(), 2000u);
   EXPECT_LE(mesh.vertices.size(), 6000u);
   // Every vertex is within the thickest part's radius (and the head's
-  // diameter) of some bone other than the root, which carries no body.
+  // diameter) of the skeleton below the root, which carries no body: a
+  // bone's own segment, or the link from its pivot to its parent's (a
+  // capture's bone need not end where its child starts).
   for (const VEC3& v : mesh.vertices) {
     float nearest = 1e30f;
-    for (const DL_BONE* b = model.first_bone->first_child; b != nullptr; b = b->NextInPreorder())
+    for (const DL_BONE* b = model.first_bone->first_child; b != nullptr; b = b->NextInPreorder()) {
       nearest = fminf(nearest, SegmentDistance(v, b->pivot, b->target));
+      if (b->parent != model.first_bone) nearest = fminf(nearest, SegmentDistance(v, b->parent->pivot, b->pivot));
+    }
     ASSERT_LE(nearest, 29.0f) << v.x << " " << v.y << " " << v.z;
   }
   for (const HUMANOID_FACE& f : mesh.faces) {
