@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <string>
+
+#include "refhost/png.h"
 #include "ui/modal.h"
 #include "ui/uwinpos.h"
 
@@ -88,6 +91,45 @@ void FocusWindow(HWND hwnd) {
   SetActiveWindow(top);
   SetFocus(hwnd);
   PumpMessages();
+}
+
+bool SaveScreenshot(HWND hwnd, const char* name) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+  PumpMessages(50);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = -h;  // top row first
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  std::vector<BYTE> bgra(static_cast<size_t>(w) * h * 4);
+  int lines = GetDIBits(memory, bitmap, 0, h, bgra.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (lines != h) return false;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+    rgb[i * 3] = bgra[i * 4 + 2];
+    rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  CreateDirectoryA("screenshots", nullptr);
+  CreateDirectoryA("screenshots\\panels", nullptr);
+  std::string path = std::string("screenshots\\panels\\") + name + ".png";
+  return WritePng(path.c_str(), rgb.data(), w, h);
 }
 
 LRESULT TEST_PANEL::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -24,6 +24,11 @@ void ClickAt(int screen_x, int screen_y, bool right = false);
 POINT CentreOf(HWND hwnd);
 // Gives the window the keyboard focus, its top-level window activated.
 void FocusWindow(HWND hwnd);
+// Copies the window's outer rectangle from the screen (draw areas paint
+// through GetDC, which PrintWindow misses) into
+// screenshots/panels/<name>.png under the working directory, for a person
+// to look at. False when nothing could be written.
+bool SaveScreenshot(HWND hwnd, const char* name);
 
 // A panel whose messages go to the test's handler (after the conventions
 // the test wants); it records its wrapper notifications.
