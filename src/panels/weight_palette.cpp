@@ -23,6 +23,19 @@ DL_OBJ* CurrentObject(const DLMAIN* owner) {
 
 DL_WEITLIST* CurrentSlot(DL_OBJ* o) { return o != nullptr ? &o->palette[o->palette_slot & 7] : nullptr; }
 
+// The row's weight edit is narrow, and the spinner's arrows take a part of
+// it: a few pixels more on its left (and small margins) keep a whole "0.00"
+// in view.
+void WidenWeightEdit(HWND row) {
+  HWND edit = GetDlgItem(row, IDC_WEITPALONE_WEIGHT);
+  if (edit == nullptr) return;
+  RECT r;
+  GetWindowRect(edit, &r);
+  MapWindowPoints(HWND_DESKTOP, row, reinterpret_cast<POINT*>(&r), 2);
+  const int more = 6;
+  MoveWindow(edit, r.left - more, r.top, r.right - r.left + more, r.bottom - r.top, FALSE);
+}
+
 }  // namespace
 
 // ---- a row
@@ -105,8 +118,11 @@ LRESULT DLP_WEITPALONE::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lpar
       swatch.Bind(window, IDC_WEITPALONE_COLOUR);
       swatch.SetClickable(false);
       swatch.SetColour(RGBA8(255, 255, 255));
+      WidenWeightEdit(window);
       weight.Bind(window, IDC_WEITPALONE_WEIGHT, 0.0f, 1.0f);
       weight.SetStep(0.01f);
+      if (weight.edit.window != nullptr)
+        SendMessageA(weight.edit.window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
       return TRUE;
     case WM_ERASEBKGND:
       return 1;  // Draw fills the whole row

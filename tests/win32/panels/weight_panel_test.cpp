@@ -152,8 +152,11 @@ TEST_F(WeightPanel, SettingsWithOkIsOneStepAndCancelNone) {
             2u);
   EXPECT_EQ(g->flags & OBJWEIT_SHOW, 0u);
   EXPECT_EQ(UndoStates(), states + 1);
-  for (DL_OBJVERT* v : Object()->vertices)
-    if (v->weights.Get(g) > 0.5f) EXPECT_NE(v->weights.colour, colour_before);
+  for (DL_OBJVERT* v : Object()->vertices) {
+    if (v->weights.Get(g) > 0.5f) {
+      EXPECT_NE(v->weights.colour, colour_before);
+    }
+  }
   Undo(states);
   EXPECT_NE(Object()->FindGroupById(id)->flags & OBJWEIT_SHOW, 0u);
 }

@@ -28,6 +28,8 @@ class WeightPen : public WeightPanelsTest {
     slot.Set(object->weight_groups[0], 0.25f);
     slot.Set(object->weight_groups[2], 0.3333f);
     slot.UpdateColour();
+    plugin->RequestUndoStep();
+    setup_states = UndoStates();
     CreatePanels();
   }
   DL_WEITLIST& Slot(int i) { return Model()->current_object->palette[i]; }
@@ -49,6 +51,7 @@ class WeightPen : public WeightPanelsTest {
   }
 
   DL_OBJ* object = nullptr;
+  int setup_states = 0;
 };
 
 TEST_F(WeightPen, PresetTwoLoadsItsSize) {
@@ -68,7 +71,7 @@ TEST_F(WeightPen, PresetTwoLoadsItsSize) {
   EXPECT_EQ(TextOf(weitpen.size.edit.window), "10.00");
   EXPECT_EQ(weitpen.modes.Get(), PEN_NORMAL);
   // Pen settings are no document data: no undo step.
-  EXPECT_EQ(UndoStates(), 1);
+  EXPECT_EQ(UndoStates(), setup_states);
 }
 
 TEST_F(WeightPen, ASpinnerThatOnlyHadTheFocusChangesNothing) {
@@ -130,7 +133,7 @@ TEST_F(WeightPen, Pal3ListsItsEntriesAndAnEmptySlotNone) {
   Click(IDC_WEITPEN_PAL0);
   EXPECT_EQ(ShownRows(weitpen.palette.rows), 0);
   // The slot is a selection, not an edit.
-  EXPECT_EQ(UndoStates(), 1);
+  EXPECT_EQ(UndoStates(), setup_states);
 }
 
 TEST_F(WeightPen, AWeightOfZeroRemovesTheEntryAndUndoBringsItBack) {
@@ -148,13 +151,16 @@ TEST_F(WeightPen, AWeightOfZeroRemovesTheEntryAndUndoBringsItBack) {
   // The slot's colour follows what it holds.
   EXPECT_NE(Slot(3).colour, colour);
   Undo(states);
+  ASSERT_NE(Model()->current_object, nullptr);
   ASSERT_EQ(Slot(3).Count(), 2);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(Slot(3).entries[i].group->id, entries[i].first);
     EXPECT_EQ(Slot(3).entries[i].per, entries[i].second);
   }
   EXPECT_EQ(Slot(3).colour, colour);
-  // The rows show the slot as restored.
+  // The rows show the slot as restored (the slot chosen is restored too:
+  // it was slot 0 in that state).
+  Click(IDC_WEITPEN_PAL3);
   EXPECT_EQ(ShownRows(weitpen.palette.rows), 2);
   EXPECT_EQ(TextOf(PaletteRow(0)->weight.edit.window), "0.25");
 }

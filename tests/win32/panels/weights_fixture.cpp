@@ -261,9 +261,10 @@ void WeightPanelsTest::CreatePanels() {
   ASSERT_TRUE(objweit.Create(plugin, TestModule(), host->main_window, icons));
   ASSERT_TRUE(weitpen.Create(plugin, TestModule(), host->main_window));
   // Apart from one another, as a user arranges them.
-  SetWindowPos(objlist.window, nullptr, 700, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(objweit.window, nullptr, 860, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(weitpen.window, nullptr, 1040, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Menus open right of their buttons: room is left for them on the screen.
+  SetWindowPos(objlist.window, nullptr, 560, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(objweit.window, nullptr, 700, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(weitpen.window, nullptr, 860, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (HWND w : {objlist.window, objweit.window, weitpen.window}) ShowWindow(w, SW_SHOWNOACTIVATE);
   // The controller refreshes the panels of its set, the pen panel too.
   plugin->RefreshPanels();
