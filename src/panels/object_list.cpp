@@ -37,10 +37,27 @@ bool DLP_OBJLISTONE::Create(DLMAIN* controller, HWND list_area, int row_index) {
   return true;
 }
 
-void DLP_OBJLISTONE::Set(DLP_OBJLIST* panel, DL_OBJ* o) {
+void DLP_OBJLISTONE::Set(DLP_OBJLIST* panel, DL_OBJ* o, int item) {
   list = panel;
   object = o;
+  index = item;
+  LOOK look = Look();
+  if (look == drawn_) return;
+  drawn_ = look;
   if (window != nullptr) InvalidateRect(window, nullptr, FALSE);
+}
+
+DLP_OBJLISTONE::LOOK DLP_OBJLISTONE::Look() const {
+  LOOK look;
+  DL_OBJ* o = Object();
+  if (o == nullptr) return look;
+  look.object = o;
+  look.current = o == owner->model->current_object;
+  look.flags = o->flags & (OBJ_SHOWN | OBJ_EDITABLE);
+  char name[1024];
+  o->GetName(name);
+  look.name = name;
+  return look;
 }
 
 DL_OBJ* DLP_OBJLISTONE::Object() const {
@@ -58,6 +75,7 @@ void DLP_OBJLISTONE::Draw() {
   DL_OBJ* o = Object();
   bool current = o != nullptr && o == owner->model->current_object;
   FillBox(window, 0, 0, c.right, c.bottom, current ? kCurrentBack : kBack);
+  drawn_ = Look();
   if (o == nullptr) return;
   char name[1024];
   o->GetName(name);
@@ -154,10 +172,6 @@ bool DLP_OBJLIST::Create(DLMAIN* controller, HINSTANCE module, HWND main_window,
   return CreateModeless(module, IDD_OBJLIST, main_window) != nullptr;
 }
 
-void DLP_OBJLIST::PlaceRows() {
-  for (size_t i = 0; i < rows.size(); ++i) PlaceRow(rows[i].get(), frame.RowRect(static_cast<int>(i)));
-}
-
 void DLP_OBJLIST::Refresh() {
   if (owner == nullptr || window == nullptr) return;
   const DL_MODEL* m = owner->model;
@@ -167,21 +181,23 @@ void DLP_OBJLIST::Refresh() {
     return;
   }
   int n = static_cast<int>(m->objects.size());
-  while (static_cast<int>(rows.size()) < n) {
+  int before = frame.rows_shown;
+  frame.SetRowCount(n);
+  int first = frame.First();
+  int used = frame.RowsFor(n);
+  while (static_cast<int>(rows.size()) < used) {
     std::unique_ptr<DLP_OBJLISTONE> row(new DLP_OBJLISTONE());
     if (!row->Create(owner, frame.area.window, static_cast<int>(rows.size()))) break;
     rows.push_back(std::move(row));
   }
-  int before = frame.rows_shown;
-  frame.SetRowCount(n);
-  for (size_t j = 0; j < rows.size(); ++j) {
-    DLP_OBJLISTONE* row = rows[j].get();
-    bool used = static_cast<int>(j) < n;
+  for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+    DLP_OBJLISTONE* row = rows[static_cast<size_t>(k)].get();
+    bool shown = k < used;
     // A row lets go of its object before it hides.
-    row->Set(this, used ? m->objects[j] : nullptr);
-    ShowRow(row, used);
+    row->Set(this, shown ? m->objects[static_cast<size_t>(first + k)] : nullptr, first + k);
+    ShowRow(row, shown);
+    PlaceRow(row, frame.RowRect(k));
   }
-  PlaceRows();
   if (n != before && frame.area.window != nullptr) InvalidateRect(frame.area.window, nullptr, FALSE);
 }
 
@@ -193,12 +209,12 @@ void DLP_OBJLIST::EnableButtons() {
 }
 
 void DLP_OBJLIST::DropRecords() {
-  for (auto& row : rows) row->Set(this, nullptr);
+  for (auto& row : rows) row->Set(this, nullptr, row->index);
 }
 
 void DLP_OBJLIST::EmptyList() {
   for (auto& row : rows) {
-    row->Set(this, nullptr);
+    row->Set(this, nullptr, row->index);
     ShowRow(row.get(), false);
   }
   frame.SetRowCount(0);
@@ -235,13 +251,12 @@ void DLP_OBJLIST::OnSize() {
   if (!placed) return;
   frame.Layout(window);
   RecordPosition(PLACE_OBJLIST);
-  frame.SetRowCount(frame.rows_shown);
-  PlaceRows();
+  Refresh();
 }
 
 bool DLP_OBJLIST::OnScroll(UINT message, WPARAM wparam, LPARAM lparam) {
   if (!frame.bar.HandleScroll(message, wparam, lparam)) return false;
-  PlaceRows();
+  Refresh();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "panels/row_list.h"
@@ -31,8 +32,9 @@ class DLP_OBJLISTONE : public UWINMQ {
   UDLGCHECKICON editable;
 
   bool Create(DLMAIN* controller, HWND list_area, int row_index);
-  // The row shows the object; none clears it.
-  void Set(DLP_OBJLIST* panel, DL_OBJ* o);
+  // The row shows the object, item `item` of the model's list; none clears
+  // it. The row is painted again only when what it shows changed.
+  void Set(DLP_OBJLIST* panel, DL_OBJ* o, int item);
   // The row's object, while the model still lists it at the row's index:
   // a row never reaches a record the model has let go.
   DL_OBJ* Object() const;
@@ -41,6 +43,18 @@ class DLP_OBJLISTONE : public UWINMQ {
   ~DLP_OBJLISTONE();
 
  private:
+  // What the row shows, to tell whether it must be painted again.
+  struct LOOK {
+    const DL_OBJ* object = nullptr;
+    bool current = false;
+    uint32_t flags = 0;
+    std::string name;
+    bool operator==(const LOOK& o) const {
+      return object == o.object && current == o.current && flags == o.flags && name == o.name;
+    }
+  };
+  LOOK drawn_;
+  LOOK Look() const;
   void OnPaint();
   void OnClick();
   void OnDoubleClick();
@@ -72,5 +86,4 @@ class DLP_OBJLIST : public UWINMQ {
   bool OnScroll(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(int id);
   void OnSettings();
-  void PlaceRows();
 };

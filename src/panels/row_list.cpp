@@ -69,14 +69,18 @@ int ROW_LIST_FRAME::AreaHeight() const {
 
 void ROW_LIST_FRAME::SetRowCount(int n) {
   rows_shown = n;
-  bar.SetRange(0, n * LIST_ROW_HEIGHT);
-  bar.SetPage(AreaHeight());
+  // The bar is redrawn by each of these: only what changed is set.
+  if (bar.minimum != 0 || bar.maximum != n * LIST_ROW_HEIGHT) bar.SetRange(0, n * LIST_ROW_HEIGHT);
+  int page = AreaHeight();
+  if (bar.page != page) bar.SetPage(page);
   int last = std::max(bar.minimum, bar.maximum - bar.page);
   if (bar.position > last) bar.SetPos(last);
 }
 
-UWIN_RECT ROW_LIST_FRAME::RowRect(int i) const {
-  return {0, LIST_ROW_HEIGHT * i - bar.position, AreaWidth(), LIST_ROW_HEIGHT};
+int ROW_LIST_FRAME::RowsFor(int n) const { return std::max(0, std::min(n - First(), RowsToCover())); }
+
+UWIN_RECT ROW_LIST_FRAME::RowRect(int k) const {
+  return {0, LIST_ROW_HEIGHT * k - bar.position % LIST_ROW_HEIGHT, AreaWidth(), LIST_ROW_HEIGHT};
 }
 
 void PlaceRow(UWIN* row, const UWIN_RECT& r) {

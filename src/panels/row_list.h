@@ -1,7 +1,10 @@
 // What the list panels share: a list area whose rows, 20 pixels high, are
-// child dialogs placed by index and shifted by a vertical scroll bar beside
-// the area, and a panel that keeps its width. Rows are created on demand
-// and never destroyed before their panel; rows not needed are hidden.
+// child dialogs, a vertical scroll bar beside the area, and a panel that
+// keeps its width. The list scrolls by pixels; only as many rows exist as
+// it takes to cover the area, and the k-th row from the top shows the item
+// the scroll position brings there, so that a list of hundreds of items
+// costs no more than a screenful. Rows are created on demand and never
+// destroyed before their panel; rows not needed are hidden.
 #pragma once
 
 #include "ui/udlg_scroll.h"
@@ -34,8 +37,13 @@ struct ROW_LIST_FRAME {
   void Layout(HWND panel);
   // Range and page for n rows; a position beyond the new end moves back.
   void SetRowCount(int n);
-  // Where row i stands in the area now.
-  UWIN_RECT RowRect(int i) const;
+  // The item the top row shows, and how many rows cover the area.
+  int First() const { return bar.position / LIST_ROW_HEIGHT; }
+  int RowsToCover() const { return AreaHeight() / LIST_ROW_HEIGHT + 2; }
+  // How many rows show items of a list of n, from First() on.
+  int RowsFor(int n) const;
+  // Where the k-th row from the top stands in the area.
+  UWIN_RECT RowRect(int k) const;
   int AreaWidth() const;
   int AreaHeight() const;
 };

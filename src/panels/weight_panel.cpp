@@ -43,11 +43,29 @@ bool DLP_OBJWEITONE::Create(DLMAIN* controller, HWND list_area, int row_index) {
   return true;
 }
 
-void DLP_OBJWEITONE::Set(DLP_OBJWEIT* weight_panel, DL_OBJWEIT* g) {
+void DLP_OBJWEITONE::Set(DLP_OBJWEIT* weight_panel, DL_OBJWEIT* g, int item) {
   panel = weight_panel;
   group = g;
+  index = item;
   if (g != nullptr) swatch.colour = g->col;
+  LOOK look = Look();
+  if (look == drawn_) return;
+  drawn_ = look;
   if (window != nullptr) InvalidateRect(window, nullptr, FALSE);
+}
+
+DLP_OBJWEITONE::LOOK DLP_OBJWEITONE::Look() const {
+  LOOK look;
+  DL_OBJWEIT* g = Group();
+  if (g == nullptr) return look;
+  look.group = g;
+  look.current = g == CurrentObject(owner)->current_weight_group;
+  look.flags = g->flags & (OBJWEIT_SHOW | OBJWEIT_EDITABLE);
+  look.col = g->col;
+  char name[256];
+  GroupName(g, name);
+  look.name = name;
+  return look;
 }
 
 DL_OBJWEIT* DLP_OBJWEITONE::Group() const {
@@ -65,6 +83,7 @@ void DLP_OBJWEITONE::Draw() {
   DL_OBJWEIT* g = Group();
   bool current = g != nullptr && g == CurrentObject(owner)->current_weight_group;
   FillBox(window, 0, 0, c.right, c.bottom, current ? kCurrentBack : kBack);
+  drawn_ = Look();
   if (g == nullptr) return;
   char name[256];
   GroupName(g, name);
@@ -173,10 +192,6 @@ bool DLP_OBJWEIT::Create(DLMAIN* controller, HINSTANCE module, HWND main_window,
   return CreateModeless(module, IDD_OBJWEIT, main_window) != nullptr;
 }
 
-void DLP_OBJWEIT::PlaceRows() {
-  for (size_t i = 0; i < rows.size(); ++i) PlaceRow(rows[i].get(), frame.RowRect(static_cast<int>(i)));
-}
-
 void DLP_OBJWEIT::Refresh() {
   if (owner == nullptr || window == nullptr) return;
   const DL_OBJ* o = CurrentObject(owner);
@@ -187,20 +202,22 @@ void DLP_OBJWEIT::Refresh() {
     return;
   }
   int n = static_cast<int>(o->weight_groups.size());
-  while (static_cast<int>(rows.size()) < n) {
+  int before = frame.rows_shown;
+  frame.SetRowCount(n);
+  int first = frame.First();
+  int used = frame.RowsFor(n);
+  while (static_cast<int>(rows.size()) < used) {
     std::unique_ptr<DLP_OBJWEITONE> row(new DLP_OBJWEITONE());
     if (!row->Create(owner, frame.area.window, static_cast<int>(rows.size()))) break;
     rows.push_back(std::move(row));
   }
-  int before = frame.rows_shown;
-  frame.SetRowCount(n);
-  for (size_t j = 0; j < rows.size(); ++j) {
-    DLP_OBJWEITONE* row = rows[j].get();
-    bool used = static_cast<int>(j) < n;
-    row->Set(this, used ? o->weight_groups[j] : nullptr);
-    ShowRow(row, used);
+  for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
+    DLP_OBJWEITONE* row = rows[static_cast<size_t>(k)].get();
+    bool shown = k < used;
+    row->Set(this, shown ? o->weight_groups[static_cast<size_t>(first + k)] : nullptr, first + k);
+    ShowRow(row, shown);
+    PlaceRow(row, frame.RowRect(k));
   }
-  PlaceRows();
   if (n != before && frame.area.window != nullptr) InvalidateRect(frame.area.window, nullptr, FALSE);
 }
 
@@ -218,12 +235,12 @@ void DLP_OBJWEIT::EnableButtons() {
 }
 
 void DLP_OBJWEIT::DropRecords() {
-  for (auto& row : rows) row->Set(this, nullptr);
+  for (auto& row : rows) row->Set(this, nullptr, row->index);
 }
 
 void DLP_OBJWEIT::EmptyList() {
   for (auto& row : rows) {
-    row->Set(this, nullptr);
+    row->Set(this, nullptr, row->index);
     ShowRow(row.get(), false);
   }
   frame.SetRowCount(0);
@@ -250,13 +267,12 @@ void DLP_OBJWEIT::OnSize() {
   if (!placed) return;
   frame.Layout(window);
   RecordPosition(PLACE_OBJPROP);
-  frame.SetRowCount(frame.rows_shown);
-  PlaceRows();
+  Refresh();
 }
 
 bool DLP_OBJWEIT::OnScroll(UINT message, WPARAM wparam, LPARAM lparam) {
   if (!frame.bar.HandleScroll(message, wparam, lparam)) return false;
-  PlaceRows();
+  Refresh();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "panels/row_list.h"
@@ -32,8 +33,10 @@ class DLP_OBJWEITONE : public UWINMQ {
   UDLGCOL swatch;
 
   bool Create(DLMAIN* controller, HWND list_area, int row_index);
-  // The row shows the group (and its colour); none clears it.
-  void Set(DLP_OBJWEIT* weight_panel, DL_OBJWEIT* g);
+  // The row shows the group (and its colour), item `item` of the current
+  // object's groups; none clears it. The row is painted again only when
+  // what it shows changed.
+  void Set(DLP_OBJWEIT* weight_panel, DL_OBJWEIT* g, int item);
   // The row's group, while the current object still lists it at the row's
   // index.
   DL_OBJWEIT* Group() const;
@@ -42,6 +45,19 @@ class DLP_OBJWEITONE : public UWINMQ {
   ~DLP_OBJWEITONE();
 
  private:
+  // What the row shows, to tell whether it must be painted again.
+  struct LOOK {
+    const DL_OBJWEIT* group = nullptr;
+    bool current = false;
+    uint32_t flags = 0;
+    RGBA8 col;
+    std::string name;
+    bool operator==(const LOOK& o) const {
+      return group == o.group && current == o.current && flags == o.flags && col == o.col && name == o.name;
+    }
+  };
+  LOOK drawn_;
+  LOOK Look() const;
   void OnPaint();
   void OnClick();
   void OnShownBox();
@@ -71,5 +87,4 @@ class DLP_OBJWEIT : public UWINMQ {
   bool OnScroll(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(int id);
   void OnSettings();
-  void PlaceRows();
 };

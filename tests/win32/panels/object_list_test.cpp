@@ -272,26 +272,50 @@ TEST_F(ObjectList, AfterAHostUndoTheRowsHoldTheNewRecords) {
   EXPECT_EQ(Model()->current_object, Model()->objects[1]);
 }
 
-TEST_F(ObjectList, ManyObjectsScrollByWholeRows) {
-  for (int i = 0; i < 12; ++i) AddStrip(("o" + std::to_string(i)).c_str(), 1);
+TEST_F(ObjectList, ManyObjectsScrollAndTheRowsShowWhatTheScrollBrings) {
+  for (int i = 0; i < 30; ++i) AddStrip(("o" + std::to_string(i)).c_str(), 1);
   OpenDocument();
   CreatePanels();
-  EXPECT_EQ(ShownRows(objlist.rows), 12);
+  // Rows enough to cover the list, not one per object.
+  int covering = objlist.frame.RowsToCover();
+  EXPECT_LT(covering, 30);
+  EXPECT_EQ(ShownRows(objlist.rows), covering);
   ASSERT_GT(objlist.frame.bar.maximum, objlist.frame.bar.page);
-  // A wheel notch down over the list.
+  // A wheel notch down over the list moves it one row.
   POINT p = CentreOf(objlist.frame.area.window);
   SetCursorPos(p.x, p.y);
   FocusWindow(objlist.window);
   SendMessageA(objlist.window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(p.x, p.y));
   PumpMessages();
   EXPECT_EQ(objlist.frame.bar.position, 20);
-  EXPECT_EQ(ObjectRow(0)->rect.y, -20);
-  EXPECT_EQ(ObjectRow(3)->rect.y, 40);
+  EXPECT_EQ(ObjectRow(0)->rect.y, 0);
+  EXPECT_EQ(ObjectRow(0)->Object(), Model()->objects[1]);
+  // A click on the top row picks what it shows.
+  ClickRow(0);
+  EXPECT_EQ(Model()->current_object, Model()->objects[1]);
+  // The arrow of the bar moves it a pixel: the rows stand a pixel higher.
+  SendMessageA(objlist.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0),
+               reinterpret_cast<LPARAM>(objlist.frame.bar.window));
+  PumpMessages();
+  EXPECT_EQ(ObjectRow(0)->rect.y, -1);
+  EXPECT_EQ(ObjectRow(0)->Object(), Model()->objects[1]);
+  // To the end: the last object in the last row shown.
+  SendMessageA(objlist.window, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0),
+               reinterpret_cast<LPARAM>(objlist.frame.bar.window));
+  PumpMessages();
+  int last = -1;
+  for (int k = 0; k < static_cast<int>(objlist.rows.size()); ++k)
+    if (IsWindowVisible(ObjectRow(k)->window)) last = k;
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(ObjectRow(last)->Object(), Model()->objects[29]);
+  SaveScreenshot(objlist.window, "objlist_scrolled");
   // Fewer objects: the position comes back inside the new range.
-  for (int i = 0; i < 9; ++i) RefHost().document->DeleteObject(0);
+  for (int i = 0; i < 27; ++i) RefHost().document->DeleteObject(0);
   ObjectsChanged();
   EXPECT_EQ(objlist.frame.bar.position, 0);
+  EXPECT_EQ(ShownRows(objlist.rows), 3);
   EXPECT_EQ(ObjectRow(0)->rect.y, 0);
+  EXPECT_EQ(ObjectRow(0)->Object(), Model()->objects[0]);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(CharacterInUse, ThePanelsOnAWeightedCharacter) {
   SetWindowPos(objweit.window, nullptr, 0, 0, 0, 440, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PumpMessages();
   EXPECT_EQ(ShownRows(objlist.rows), static_cast<int>(Model()->objects.size()));
-  EXPECT_EQ(ShownRows(objweit.rows), static_cast<int>(body->weight_groups.size()));
+  EXPECT_EQ(ShownRows(objweit.rows), objweit.frame.RowsFor(static_cast<int>(body->weight_groups.size())));
   EXPECT_EQ(ShownRows(weitpen.palette.rows), body->palette[2].Count());
   SaveScreenshot(objlist.window, "objlist_character");
   SaveScreenshot(objweit.window, "objweit_character");
