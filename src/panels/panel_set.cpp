@@ -110,7 +110,7 @@ void PanelsDropRecords(DL_PANELS* panels) {
 void PanelsEmptyLists(DL_PANELS* panels) {
   panels->objlist.EmptyList();
   panels->objweit.EmptyList();
-  panels->weitpen.DropRecords();
+  panels->weitpen.EmptyList();
 }
 
 void PanelsStopPlayback(DL_PANELS*) {}

@@ -225,6 +225,14 @@ void DLP_WEITPAL::DropRecords() {
   for (auto& row : rows) row->Set(this, nullptr, nullptr, -1);
 }
 
+void DLP_WEITPAL::EmptyList() {
+  for (auto& row : rows) {
+    row->Set(this, nullptr, nullptr, -1);
+    ShowRow(row.get(), false);
+  }
+  shown = 0;
+}
+
 LRESULT DLP_WEITPAL::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_LBUTTONDOWN:

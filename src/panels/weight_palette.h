@@ -61,6 +61,8 @@ class DLP_WEITPAL : public UWINMQ {
   // Entry i becomes the current object's current entry.
   void SelectEntry(int i);
   void DropRecords();
+  // The document closed: no rows.
+  void EmptyList();
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_WEITPAL();
 

@@ -53,7 +53,12 @@ LRESULT DLP_WEITPEN::OnInit() {
 }
 
 void DLP_WEITPEN::Refresh() {
-  if (owner == nullptr || !placed || owner->model == nullptr) return;
+  if (owner == nullptr || !placed) return;
+  if (owner->model == nullptr) {
+    // No document: the spinners keep their values, the palette shows none.
+    palette.EmptyList();
+    return;
+  }
   DL_MODEL* m = owner->model;
   const PEN_PRESET* p = m->current_preset;
   if (p >= m->presets && p < m->presets + 4) {
@@ -93,6 +98,8 @@ void DLP_WEITPEN::ApplyPen() {
 }
 
 void DLP_WEITPEN::DropRecords() { palette.DropRecords(); }
+
+void DLP_WEITPEN::EmptyList() { palette.EmptyList(); }
 
 void DLP_WEITPEN::OnPreset(int index) {
   DL_MODEL* m = owner->model;

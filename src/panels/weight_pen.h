@@ -29,6 +29,7 @@ class DLP_WEITPEN : public UWINMQ {
   // current preset; a spinner left untouched writes nothing back.
   void ApplyPen();
   void DropRecords();
+  void EmptyList();
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_WEITPEN();
 

@@ -191,4 +191,16 @@ TEST_F(WeightPen, AnotherObjectShowsItsOwnPalette) {
   EXPECT_EQ(weitpen.slots.Get(), 0);
 }
 
+TEST_F(WeightPen, TheDocumentClosedLeavesNoPaletteRows) {
+  ToSlot3();
+  ASSERT_EQ(ShownRows(weitpen.palette.rows), 2);
+  Send(201);
+  EXPECT_EQ(ShownRows(weitpen.palette.rows), 0);
+  for (auto& row : weitpen.palette.rows) EXPECT_EQ(row->object, nullptr);
+  // The pen's buttons do nothing without a document.
+  Click(IDC_WEITPEN_PEN2);
+  Click(IDC_WEITPEN_PAL1);
+  EXPECT_EQ(ShownRows(weitpen.palette.rows), 0);
+}
+
 }  // namespace

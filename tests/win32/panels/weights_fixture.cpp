@@ -171,7 +171,7 @@ void WeightPanelsTest::SetUp() {
   FakeUi().on_empty_lists = [this] {
     objlist.EmptyList();
     objweit.EmptyList();
-    weitpen.DropRecords();
+    weitpen.EmptyList();
   };
   Send(EV_INITIALIZE);
   ASSERT_TRUE(plugin->initialized);
