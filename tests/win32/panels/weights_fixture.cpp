@@ -232,7 +232,10 @@ DL_OBJ* WeightPanelsTest::WeightedStrip(const char* name) {
 
 DL_OBJ* WeightPanelsTest::WeightedCharacter() {
   DL_MODEL* m = Model();
+  // The shared capture, or the small one the repository carries.
   std::string path = std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_kick_normal_001.bvh";
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    path = std::string(RIGVANE_SOURCE_DIR) + "/examples/kick.bvh";
   HUMANOID_MESH mesh;
   std::string missing;
   if (!ImportBvhFile(m, path.c_str(), UMESS()) || !BuildHumanoid(m, &mesh, &missing)) {
