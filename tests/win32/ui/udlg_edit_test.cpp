@@ -140,8 +140,9 @@ TEST(DialogEdits, ARoundedValueStaysExactUntilTheUserEditsIt) {
         FocusWindow(f.rate.edit.window);
         SendMessageA(f.rate.edit.window, EM_SETSEL, 0, -1);
         TypeText("0.3");
-        PressKey(VK_RETURN);
       },
+      [&](HWND) { PressKey(VK_RETURN); },
+      [&](HWND) {},  // the Enter handled before the dialog ends
   });
   EXPECT_EQ(shown, "0.33");
   EXPECT_EQ(value_after_focus, 0.333f);  // not rounded to what it shows
