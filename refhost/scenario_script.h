@@ -8,6 +8,7 @@
 #include <vector>
 
 struct SCN_LINE {
+  std::string file;        // the script it comes from (scripts include others)
   int number = 0;          // 1-based line in the file
   std::string text;        // the line as written, without its comment
   std::vector<std::string> words;  // quotes kept: see Unquote

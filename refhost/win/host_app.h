@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "refhost/host_undo.h"
@@ -16,6 +17,7 @@
 typedef int(MQAPI* RH_DUMP_FN)(char* buffer, int size);
 
 struct HOST_APP {
+  bool running = false;  // between StartHost and EndHost
   HWND main = nullptr;
   HWND view = nullptr;          // the 3D view: its mouse and keys become the plug-in's view events
   HWND object_panel = nullptr;  // the host's own object panel (class "TFormObjPanel")
@@ -37,6 +39,7 @@ struct HOST_APP {
   int last_result = 0;
   int last_save_uid = 0;
   double event_ms = 0;  // time spent inside the plug-in since the last reset
+  std::vector<std::pair<int, double>> event_times;  // (code, ms) of each outermost event since then
   std::vector<int> event_codes;  // every event sent, in order
 };
 
@@ -85,6 +88,13 @@ std::string WideToUtf8(const std::wstring& wide);
 std::wstring Utf8ToWide(const std::string& utf8);
 
 // ---- scenario_runner.cpp
+// The host starts: its main window, the plug-in loaded (version check,
+// MQInit, Initialize) and a new empty document.
+bool StartHost(std::string* error);
+// The host quits as it does when the user quits: the document closes, the
+// plug-in shuts down, the main window goes (and the panels it owns with
+// it), then the library is unloaded.
+void EndHost();
 struct RUNNER_ARGS {
   std::string script;
   std::string plugin;

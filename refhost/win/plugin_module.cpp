@@ -40,7 +40,11 @@ int MQAPI HostEvent(MQDocument doc, int code, void* option) {
   int result = app.on_event(doc, code, option);
   // The events it caused (draw events of a redraw it asked for) are part
   // of its cost.
-  if (outermost) app.event_ms += Now() - start;
+  if (outermost) {
+    double ms = Now() - start;
+    app.event_ms += ms;
+    app.event_times.emplace_back(code, ms);
+  }
   --host.context_depth;
   return result;
 }

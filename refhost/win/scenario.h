@@ -46,10 +46,6 @@ struct RUN_STATE {
 
 RUN_STATE& Run();
 
-// The host quits and starts again in the same process: the plug-in is
-// unloaded and loaded anew, the settings stay in the registry.
-bool RestartHost(std::string* error);
-
 // Helpers for the commands.
 STEP_RESULT Fail(STEP& step, const std::string& why);
 std::string JoinUnquoted(const std::vector<std::string>& words, size_t from);

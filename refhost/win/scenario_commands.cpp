@@ -112,6 +112,17 @@ bool Point(STEP& s, const std::string& word, SCN_TARGET* t, HWND* hwnd, POINT* p
   return *hwnd != nullptr && TargetPoint(*t, *hwnd, p, &s.error);
 }
 
+// The pointer is moved first, and the buttons are pressed at a later idle
+// tick once the system has it there: a press sent with the move may reach
+// the window the pointer was over before.
+bool PointerAt(STEP& s, POINT p) {
+  POINT now;
+  if (GetCursorPos(&now) && labs(now.x - p.x) <= 1 && labs(now.y - p.y) <= 1) return true;
+  MoveMouse(p);
+  s.error = "the pointer does not get to " + std::to_string(p.x) + "," + std::to_string(p.y);
+  return false;
+}
+
 POINT CentreOf(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
@@ -220,11 +231,48 @@ STEP_RESULT Minimize(STEP& s) {
   return STEP_DONE;
 }
 
-STEP_RESULT Restart(STEP& s) {
-  if (HostBusy()) return Fail(s, "a modal window or menu is open: the host cannot quit now");
+STEP_RESULT Start(STEP& s) {
+  if (App().running) return Fail(s, "the host is running already");
   std::string error;
-  if (!RestartHost(&error)) return Fail(s, error);
+  if (!StartHost(&error)) return Fail(s, error);
   return STEP_DONE;
+}
+
+STEP_RESULT Quit(STEP& s) {
+  // The plug-in's code may be on the stack under a modal loop: the library
+  // cannot go then.
+  if (HostBusy()) return Fail(s, "a modal window or menu is open: the host cannot quit now");
+  EndHost();
+  return STEP_DONE;
+}
+
+STEP_RESULT Restart(STEP& s) {
+  if (Quit(s) != STEP_DONE) return STEP_FAIL;
+  return Start(s);
+}
+
+// generate KIND PATH [ARGS]: a document too large to keep, written by
+// scenario_documents.exe beside refhost.exe (see tests/scenarios).
+STEP_RESULT Generate(STEP& s) {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string tool = exe;
+  tool = tool.substr(0, tool.find_last_of('\\') + 1) + "scenario_documents.exe";
+  std::string command = "\"" + tool + "\" " + Arg(s, 0) + " \"" + ResolvePath(Arg(s, 1), true) + "\"";
+  for (size_t i = 2; i < s.args.size(); ++i) command += " " + Arg(s, i);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+    return Fail(s, "cannot run " + tool);
+  DWORD waited = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(Run().timeout_ms));
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (waited != WAIT_OBJECT_0) return Fail(s, "the document took too long to write");
+  return code == 0 ? STEP_DONE : Fail(s, "scenario_documents failed with status " + std::to_string(code));
 }
 
 STEP_RESULT UndoLevels(STEP& s) {
@@ -446,6 +494,7 @@ STEP_RESULT ClickStep(STEP& s) {
     s.error = "the window is not visible";
     return STEP_RETRY;
   }
+  if (!PointerAt(s, p)) return STEP_RETRY;
   Modifiers(s, 1, true);
   Click(p, Button(s, 1), HasWord(s, 1, "double"));
   Modifiers(s, 1, false);
@@ -457,6 +506,7 @@ STEP_RESULT Press(STEP& s) {
   HWND w;
   POINT p;
   if (!Point(s, s.args[0], &t, &w, &p)) return STEP_RETRY;
+  if (!PointerAt(s, p)) return STEP_RETRY;
   PressButton(p, Button(s, 1), true);
   return STEP_DONE;
 }
@@ -475,6 +525,7 @@ STEP_RESULT ReleaseButton(STEP& s) {
   HWND w;
   POINT p;
   if (!Point(s, s.args[0], &t, &w, &p)) return STEP_RETRY;
+  if (!PointerAt(s, p)) return STEP_RETRY;
   PressButton(p, Button(s, 1), false);
   return STEP_DONE;
 }
@@ -492,6 +543,7 @@ STEP_RESULT Drag(STEP& s) {
   end.point = to.point;
   end.x = to.x, end.y = to.y, end.z = to.z;
   if (!TargetPoint(end, w, &b, &s.error)) return STEP_FAIL;
+  if (!PointerAt(s, a)) return STEP_RETRY;
   MOUSE_BUTTON button = Button(s, 3);
   Modifiers(s, 3, true);
   PressButton(a, button, true);
@@ -536,7 +588,9 @@ STEP_RESULT ChooseMenu(STEP& s) {
     return Fail(s, "the menu item " + Arg(s, 0) + " is greyed");
   RECT r;
   if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(pos), &r)) return Fail(s, "cannot find where the item is");
-  Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, BUTTON_L, false);
+  POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  if (!PointerAt(s, p)) return STEP_RETRY;
+  Click(p, BUTTON_L, false);
   return STEP_DONE;
 }
 
@@ -557,8 +611,10 @@ STEP_RESULT Answer(STEP& s) {
   if (dialog == nullptr) return STEP_RETRY;
   HWND button = GetDlgItem(dialog, static_cast<int>(id));
   if (button == nullptr || !IsWindowVisible(button)) return Fail(s, "the dialog has no button " + Arg(s, 0));
+  POINT p = CentreOf(button);
+  if (!PointerAt(s, p)) return STEP_RETRY;
   Say("answer: \"%s\" %s", WindowText(dialog).c_str(), WindowText(button).c_str());
-  Click(CentreOf(button), BUTTON_L, false);
+  Click(p, BUTTON_L, false);
   return STEP_DONE;
 }
 
@@ -727,20 +783,80 @@ STEP_RESULT ExpectPlugin(STEP& s, bool present) {
 STEP_RESULT ExpectPluginHas(STEP& s) { return ExpectPlugin(s, true); }
 STEP_RESULT ExpectPluginLacks(STEP& s) { return ExpectPlugin(s, false); }
 
+// Two lines alike: word by word, numbers within the tolerance, the words
+// of the named fields left out (FIELD, or SECTION.FIELD for the lines of one
+// section only).
+bool Alike(const std::string& a, const std::string& b, float tolerance, const std::set<std::string>& excepted) {
+  if (tolerance == 0 && excepted.empty()) return a == b;
+  std::string section = a.substr(0, a.find(' '));
+  std::set<std::string> except;
+  for (const std::string& e : excepted) {
+    size_t dot = e.find('.');
+    if (dot == std::string::npos) except.insert(e);
+    else if (e.compare(0, dot, section) == 0) except.insert(e.substr(dot + 1));
+  }
+  auto words = [&except](const std::string& line) {
+    std::vector<std::string> out;
+    std::string w;
+    for (size_t i = 0; i <= line.size(); ++i) {
+      char c = i < line.size() ? line[i] : ' ';
+      if (c == ' ' || c == '(' || c == ')') {
+        if (!w.empty()) out.push_back(w);
+        w.clear();
+      } else {
+        w += c;
+      }
+    }
+    std::vector<std::string> kept;
+    bool skipping = false;
+    for (const std::string& x : out) {
+      size_t eq = x.find('=');
+      if (eq != std::string::npos) skipping = except.count(x.substr(0, eq)) != 0;
+      if (!skipping) kept.push_back(x);
+    }
+    return kept;
+  };
+  std::vector<std::string> wa = words(a), wb = words(b);
+  if (wa.size() != wb.size()) return false;
+  for (size_t i = 0; i < wa.size(); ++i) {
+    size_t ea = wa[i].find('='), eb = wb[i].find('=');
+    std::string x = ea == std::string::npos ? wa[i] : wa[i].substr(ea + 1);
+    std::string y = eb == std::string::npos ? wb[i] : wb[i].substr(eb + 1);
+    bool same_field = wa[i].substr(0, ea == std::string::npos ? 0 : ea) == wb[i].substr(0, eb == std::string::npos ? 0 : eb);
+    float fx, fy;
+    // Flags and identifiers in hexadecimal are words, not quantities.
+    bool numbers = same_field && x.compare(0, 2, "0x") != 0 && ParseFloat(x, &fx) && ParseFloat(y, &fy);
+    if (numbers ? fabsf(fx - fy) > tolerance : wa[i] != wb[i]) return false;
+  }
+  return true;
+}
+
+// expect same-as NAME [SECTION...] [within TOLERANCE] [except FIELD...]
 STEP_RESULT ExpectSame(STEP& s, bool same) {
   auto it = Run().dumps.find(Arg(s, 1));
   if (it == Run().dumps.end()) return Fail(s, "no dump named " + Arg(s, 1));
   bool ok;
   std::string d = Dump(s, &ok);
   if (!ok) return STEP_FAIL;
-  std::set<std::string> sections;
-  for (size_t i = 2; i < s.args.size(); ++i) sections.insert(Arg(s, i));
+  std::set<std::string> sections, except;
+  float tolerance = 0;
+  for (size_t i = 2; i < s.args.size(); ++i) {
+    if (Arg(s, i) == "within") {
+      if (!Float(s, ++i, &tolerance)) return STEP_FAIL;
+    } else if (Arg(s, i) == "except") {
+      while (++i < s.args.size()) except.insert(Arg(s, i));
+    } else {
+      sections.insert(Arg(s, i));
+    }
+  }
   if (sections.empty()) sections = {"current", "bone", "motion", "key", "object", "group", "weight"};
   std::vector<std::string> a = Sections(it->second, sections), b = Sections(d, sections);
-  if ((a == b) == same) return STEP_DONE;
+  bool equal = a.size() == b.size();
+  for (size_t i = 0; equal && i < a.size(); ++i) equal = Alike(a[i], b[i], tolerance, except);
+  if (equal == same) return STEP_DONE;
   if (!same) return Fail(s, "the plug-in's state is still that of " + Arg(s, 1));
   size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  while (i < a.size() && i < b.size() && Alike(a[i], b[i], tolerance, except)) ++i;
   return Fail(s, "the plug-in's state differs from " + Arg(s, 1) + " at line " + std::to_string(i + 1) +
                      ":\n    was: " + (i < a.size() ? a[i] : "(nothing)") + "\n    now: " + (i < b.size() ? b[i] : "(nothing)"));
 }
@@ -781,12 +897,30 @@ STEP_RESULT ExpectDrawMaterials(STEP& s) {
   return ExpectNumber(s, Lasting(RefHost().document->draw_materials), "the number of lasting drawing materials");
 }
 
+// expect requests CODE N [key=value ...]: requests since the mark, only
+// those whose integer keys have the values given (instant=0).
 STEP_RESULT ExpectRequests(STEP& s) {
   long code, n;
   if (!Int(s, 1, &code) || !Int(s, 2, &n)) return STEP_FAIL;
+  std::vector<std::pair<std::string, long>> filters;
+  for (size_t i = 3; i < s.args.size(); ++i) {
+    std::string f = Arg(s, i);
+    size_t eq = f.find('=');
+    long v;
+    if (eq == std::string::npos || !ParseInt(f.substr(eq + 1), &v)) return Fail(s, "expected key=number, not " + f);
+    filters.emplace_back(f.substr(0, eq), v);
+  }
   const std::vector<RH_REQUEST>& all = RefHost().requests;
   long count = 0;
-  for (size_t i = Run().mark_requests; i < all.size(); ++i) count += all[i].code == code ? 1 : 0;
+  for (size_t i = Run().mark_requests; i < all.size(); ++i) {
+    if (all[i].code != code) continue;
+    bool match = true;
+    for (const auto& f : filters) {
+      const RH_REQUEST_KEY* k = all[i].Find(f.first.c_str());
+      match = match && k != nullptr && k->has_int && k->int_value == f.second;
+    }
+    count += match ? 1 : 0;
+  }
   return Expected(s, count == n, "request " + Arg(s, 1) + " came " + std::to_string(count) + " time(s) since the mark");
 }
 
@@ -1025,7 +1159,10 @@ const SCN_COMMAND kCommands[] = {
     {"redo", 0, 0, Redo, "redo"},
     {"activate", 1, 1, ActivateStep, "activate on|off"},
     {"minimize", 1, 1, Minimize, "minimize on|off"},
+    {"start", 0, 0, Start, "start"},
+    {"quit", 0, 0, Quit, "quit"},
     {"restart", 0, 0, Restart, "restart"},
+    {"generate", 2, -1, Generate, "generate KIND PATH [ARGS]"},
     {"undo-levels", 1, 1, UndoLevels, "undo-levels N"},
     {"event", 1, -1, Event, "event CODE|NAME [VALUE | key=value ...]"},
     // Host-side edits.

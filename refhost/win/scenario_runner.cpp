@@ -54,7 +54,7 @@ std::string Folder(const std::string& path) {
 std::string LineText(int index) {
   if (index < 0 || index >= static_cast<int>(g_run.script.lines.size())) return "";
   const SCN_LINE& l = g_run.script.lines[static_cast<size_t>(index)];
-  return g_run.script.path + ":" + std::to_string(l.number) + ": " + l.text;
+  return l.file + ":" + std::to_string(l.number) + ": " + l.text;
 }
 
 void WriteResult(const std::string& text) {
@@ -119,8 +119,12 @@ bool Attempt(int index, int attempt) {
   const SCN_COMMAND* command = FindCommand(line.words[first]);
   step.args.assign(line.words.begin() + static_cast<long>(first) + 1, line.words.end());
   HOST_APP& app = App();
+  static const char* const kWithoutHost[] = {"start", "registry", "echo", "timeout", "sleep", "generate", "expect"};
+  bool needs_host = true;
+  for (const char* name : kWithoutHost) needs_host = needs_host && line.words[first] != name;
+  if (needs_host && !app.running) FailRun(index, "the host is not running: \"start\" it first");
   app.event_ms = 0;
-  size_t events_before = app.event_codes.size();
+  app.event_times.clear();
   ++g_run.depth;
   STEP_RESULT r = command->run(step);
   --g_run.depth;
@@ -136,9 +140,17 @@ bool Attempt(int index, int attempt) {
     }
     return false;
   }
-  if (timed)
-    Say("time: %s: %.2f ms inside the plug-in (%d events)", line.text.c_str() + 6, app.event_ms,
-        static_cast<int>(app.event_codes.size() - events_before));
+  if (timed) {
+    // Each event the host sent, with what the events it caused cost.
+    std::string detail;
+    for (const auto& e : app.event_times) {
+      char part[64];
+      snprintf(part, sizeof part, "%s%d: %.2f ms", detail.empty() ? "" : ", ", e.first, e.second);
+      detail += part;
+    }
+    Say("time: %s: %.2f ms inside the plug-in (%s)", line.text.c_str() + 6, app.event_ms,
+        detail.empty() ? "no event" : detail.c_str());
+  }
   if (app.object_panel != nullptr) InvalidateRect(app.object_panel, nullptr, TRUE);
   return true;
 }
@@ -175,7 +187,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
 bool CheckScript(std::string* error) {
   for (const SCN_LINE& line : g_run.script.lines) {
     size_t first = line.words[0] == "timed" ? 1 : 0;
-    std::string where = g_run.script.path + ":" + std::to_string(line.number) + ": " + line.text + "\n  ";
+    std::string where = line.file + ":" + std::to_string(line.number) + ": " + line.text + "\n  ";
     if (first >= line.words.size()) {
       *error = where + "\"timed\" needs a step";
       return false;
@@ -204,20 +216,37 @@ bool ReadFile(const std::string& path, std::string* text) {
   return true;
 }
 
-// The host ends as it does when the user quits: the document closes, the
-// plug-in shuts down, the main window goes (and the panels it owns with it),
-// then the library is unloaded.
-void EndHost() {
-  CloseDocument();
-  if (App().plugin != nullptr) SendEvent(2, nullptr);
-  DestroyHostWindows();
-  UnloadPlugin(false);
-}
-
-bool StartHost(std::string* error) {
-  if (!CreateHostWindows(error)) return false;
-  if (!LoadPlugin(App().plugin_path, error)) return false;
-  NewDocument();
+// A script with the scripts it includes ("include PATH", relative to the
+// including script), each line knowing its file.
+bool LoadScript(const std::string& path, int depth, SCN_SCRIPT* script, std::string* error) {
+  std::string text;
+  if (depth > 8) {
+    *error = path + ": includes nest too deeply";
+    return false;
+  }
+  if (!ReadFile(path, &text)) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  SCN_SCRIPT own;
+  if (!ParseScript(text, &own, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  for (SCN_LINE& line : own.lines) {
+    line.file = path;
+    if (line.words[0] != "include") {
+      script->lines.push_back(line);
+      continue;
+    }
+    if (line.words.size() != 2) {
+      *error = path + ":" + std::to_string(line.number) + ": usage: include PATH";
+      return false;
+    }
+    std::string name = Unquote(line.words[1]);
+    bool absolute = (name.size() > 1 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+    if (!LoadScript(absolute ? name : Folder(path) + name, depth + 1, script, error)) return false;
+  }
   return true;
 }
 
@@ -276,9 +305,20 @@ std::string JoinUnquoted(const std::vector<std::string>& words, size_t from) {
   return s;
 }
 
-bool RestartHost(std::string* error) {
-  EndHost();
-  return StartHost(error);
+void EndHost() {
+  CloseDocument();
+  if (App().plugin != nullptr) SendEvent(2, nullptr);
+  DestroyHostWindows();
+  UnloadPlugin(false);
+  App().running = false;
+}
+
+bool StartHost(std::string* error) {
+  App().running = true;
+  if (!CreateHostWindows(error)) return false;
+  if (!LoadPlugin(App().plugin_path, error)) return false;
+  NewDocument();
+  return true;
 }
 
 int RunScenario(const RUNNER_ARGS& args) {
@@ -293,9 +333,8 @@ int RunScenario(const RUNNER_ARGS& args) {
   g_run.log = fopen((g_run.out_folder + "log.txt").c_str(), "wb");
   DeleteFileA((g_run.out_folder + "result.txt").c_str());
 
-  std::string text, error;
-  if (!ReadFile(args.script, &text)) FailRun(-1, "cannot read the script");
-  if (!ParseScript(text, &g_run.script, &error)) FailRun(-1, error);
+  std::string error;
+  if (!LoadScript(args.script, 0, &g_run.script, &error)) FailRun(-1, error);
   if (!CheckScript(&error)) FailRun(-1, error);
   Say("scenario %s: %d steps", args.script.c_str(), static_cast<int>(g_run.script.lines.size()));
 
@@ -305,9 +344,6 @@ int RunScenario(const RUNNER_ARGS& args) {
   RefHost().check_context = true;
   App().plugin_path = args.plugin;
   CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
-  Watch(-1, 30000);
-  if (!StartHost(&error)) FailRun(-1, error);
-  CheckFaults(-1);
 
   g_run.timer = SetTimer(nullptr, 0, kTickMs, Tick);
   MSG msg;
@@ -319,7 +355,7 @@ int RunScenario(const RUNNER_ARGS& args) {
   }
   KillTimer(nullptr, g_run.timer);
   int last = static_cast<int>(g_run.script.lines.size()) - 1;
-  EndHost();
+  if (App().running) EndHost();
   CheckFaults(last);
   g_run.done = true;
   Say("ok: %d steps", static_cast<int>(g_run.script.lines.size()));

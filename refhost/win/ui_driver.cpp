@@ -86,8 +86,9 @@ INPUT MouseInput(DWORD flags) {
 INPUT MoveInput(POINT p) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
-  in.mi.dx = (p.x * 65536 + w / 2) / w;
-  in.mi.dy = (p.y * 65536 + h / 2) / h;
+  // Rounded up: the system maps back by truncating.
+  in.mi.dx = (p.x * 65536 + w - 1) / w;
+  in.mi.dy = (p.y * 65536 + h - 1) / h;
   return in;
 }
 

@@ -362,15 +362,19 @@ void DLMAIN::SetMode(int m) {
   if (m < 0 || m >= MODE_COUNT) return;
   int old = mode;
   mode = m;
-  if (model != nullptr) {
-    bool weight = model->HasFlag(MODEL_WEIGHT), motion = model->HasFlag(MODEL_MOTION);
-    if (m != old) ApplyModeToModel();
-    if (weight != model->HasFlag(MODEL_WEIGHT) && model->IsActive()) model->WriteAllFaceColours();
-    if (motion != model->HasFlag(MODEL_MOTION) && model->IsActive()) {
-      model->DeformAll();
-      model->WriteAllPositions();
-    }
-  }
+  // The display copies may be rebuilt, recoloured or moved: document work,
+  // through the host's callback when a mode button asks for it.
+  if (model != nullptr)
+    DocumentWork([this, m, old] {
+      if (model == nullptr) return;
+      bool weight = model->HasFlag(MODEL_WEIGHT), motion = model->HasFlag(MODEL_MOTION);
+      if (m != old) ApplyModeToModel();
+      if (weight != model->HasFlag(MODEL_WEIGHT) && model->IsActive()) model->WriteAllFaceColours();
+      if (motion != model->HasFlag(MODEL_MOTION) && model->IsActive()) {
+        model->DeformAll();
+        model->WriteAllPositions();
+      }
+    });
   ShowPanelSet(active != FALSE);
   RequestRedraw();
   RefreshPanels();
@@ -385,6 +389,15 @@ void DLMAIN::ShowPanelSet(bool on) {
         if (p >= 0) panel_visible[p] = TRUE;
   }
   for (int p : kShowOrder) PanelShow(panels, p, panel_visible[p] != FALSE);
+}
+
+void DLMAIN::ToggleSelectedFaces() {
+  if (model == nullptr) return;
+  model->SetFlag(MODEL_SELECTED_FACES, !model->HasFlag(MODEL_SELECTED_FACES));
+  if (model->IsActive())
+    DocumentWork([this] {
+      if (model != nullptr) model->CreateAllDisplays();
+    });
 }
 
 void DLMAIN::StopPlayback() { PanelsStopPlayback(panels); }

@@ -406,6 +406,28 @@ TEST_F(ControllerTest, PanelWorkOutsideHostEventsGoesThroughTheHostCallback) {
   EXPECT_EQ(RefHost().station_callbacks, callbacks + 2);
 }
 
+// A mode button that changes the display mode rebuilds the display copies:
+// document work, which a panel's handler hands to the host's callback.
+TEST_F(ControllerTest, ModeButtonsRebuildTheDisplayInsideTheHostCallback) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().check_context = true;
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  int callbacks = RefHost().station_callbacks;
+  size_t requests = RefHost().requests.size();
+  plugin->SetMode(MODE_WEIGHT);
+  plugin->SetMode(MODE_SELECT);
+  plugin->ToggleSelectedFaces();
+  plugin->ClosePanelBracket();
+  EXPECT_EQ(plugin->model->display_mode, 4);
+  EXPECT_TRUE(plugin->model->HasFlag(MODEL_SELECTED_FACES));
+  EXPECT_GT(RefHost().requests.size(), requests);
+  EXPECT_GT(RefHost().station_callbacks, callbacks);
+  EXPECT_TRUE(RefHost().faults.empty()) << RefHost().faults[0];
+}
+
 TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
   Start();
   AddStrip("a", 2);

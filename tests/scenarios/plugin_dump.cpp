@@ -95,10 +95,14 @@ void Model(std::string* out, const DL_MODEL* m) {
   Add(out, "current bone=%s motion=%s object=%s", m->current_bone != nullptr ? m->current_bone->name : "none",
       m->current_motion != nullptr ? m->current_motion->name : "none",
       m->current_object != nullptr ? std::to_string(m->current_object->object_uid).c_str() : "none");
+  // The selection and the marks of the last drag are the user's working
+  // state, apart from what the bone is.
+  const uint32_t kSelection = BONE_ANY_SELECTION | BONE_MARKS;
   for (const DL_BONE* b = m->first_bone; b != nullptr; b = b->NextInPreorder())
-    Add(out, "bone id=%d name=%s parent=%d flags=0x%x pivot=%s target=%s roll=%s", static_cast<int>(b->id), b->name,
-        b->parent != nullptr ? static_cast<int>(b->parent->id) : 0, b->flags, Vec(b->pivot).c_str(),
-        Vec(b->target).c_str(), Vec(b->roll).c_str());
+    Add(out, "bone id=%d name=%s parent=%d flags=0x%x pivot=%s target=%s roll=%s selection=0x%x",
+        static_cast<int>(b->id), b->name, b->parent != nullptr ? static_cast<int>(b->parent->id) : 0,
+        b->flags & ~kSelection, Vec(b->pivot).c_str(), Vec(b->target).c_str(), Vec(b->roll).c_str(),
+        b->flags & kSelection);
   for (const DL_MOT* mot : m->motions) {
     Add(out, "motion id=%d name=%s start=%.9g end=%.9g rate=%.9g frame=%.9g loop=%d", static_cast<int>(mot->id),
         mot->name, mot->start_frame, mot->end_frame, mot->rate, mot->current_frame, mot->Loops() ? 1 : 0);
