@@ -42,6 +42,7 @@ struct RUN_STATE {
   size_t mark_requests = 0;                      // requests before the mark (mark)
   size_t mark_events = 0;                        // events before the mark
   unsigned long sleep_until = 0;                 // tick count that ends a sleep
+  int phase = 0;                                 // how far a step of several ticks got
 };
 
 RUN_STATE& Run();

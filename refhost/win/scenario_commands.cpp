@@ -530,26 +530,38 @@ STEP_RESULT ReleaseButton(STEP& s) {
   return STEP_DONE;
 }
 
-// drag TARGET@FROM to TO [right|middle] [shift] [ctrl]: TO is a point in
-// the same window (x,y or world:x,y,z).
+// drag TARGET@FROM to TO [right|middle] [shift] [ctrl] [alt]: TO is a
+// point in the same window (x,y or world:x,y,z). As a hand does it: the
+// button goes down, the pointer moves in steps, each at its own idle tick,
+// and the button comes up where the pointer is.
 STEP_RESULT Drag(STEP& s) {
   if (Arg(s, 1) != "to") return Fail(s, "usage: drag TARGET to POINT");
   SCN_TARGET t, to;
   HWND w;
   POINT a, b;
-  if (!Point(s, s.args[0], &t, &w, &a)) return STEP_RETRY;
+  if (!Point(s, s.args[0], &t, &w, &a)) return s.attempt == 0 ? STEP_RETRY : Fail(s, s.error);
   if (!ParseTarget("main@" + Arg(s, 2), &to, &s.error)) return STEP_FAIL;
   SCN_TARGET end = t;
   end.point = to.point;
   end.x = to.x, end.y = to.y, end.z = to.z;
   if (!TargetPoint(end, w, &b, &s.error)) return STEP_FAIL;
-  if (!PointerAt(s, a)) return STEP_RETRY;
   MOUSE_BUTTON button = Button(s, 3);
-  Modifiers(s, 3, true);
-  PressButton(a, button, true);
-  const int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i)
-    MoveMouse(POINT{a.x + (b.x - a.x) * i / kSteps, a.y + (b.y - a.y) * i / kSteps});
+  const int kSteps = 6;
+  int& phase = Run().phase;
+  if (s.attempt == 0) phase = 0;
+  if (phase == 0) {
+    if (!PointerAt(s, a)) return STEP_RETRY;
+    Modifiers(s, 3, true);
+    PressButton(a, button, true);
+    phase = 1;
+    return STEP_RETRY;
+  }
+  if (phase <= kSteps) {
+    MoveMouse(POINT{a.x + (b.x - a.x) * phase / kSteps, a.y + (b.y - a.y) * phase / kSteps});
+    ++phase;
+    return STEP_RETRY;
+  }
+  if (!PointerAt(s, b)) return STEP_RETRY;
   PressButton(b, button, false);
   Modifiers(s, 3, false);
   return STEP_DONE;
@@ -633,6 +645,18 @@ STEP_RESULT ChooseFile(STEP& s) {
   return STEP_DONE;
 }
 
+// Windows paint into surfaces that the system copies to the screen a
+// little later: a picture is taken from the screen only once the window was
+// repainted and the message loop had time to run.
+bool Painted(STEP& s, HWND w) {
+  if (s.attempt == 0) {
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Run().sleep_until = GetTickCount() + 150;
+    return false;
+  }
+  return static_cast<LONG>(GetTickCount() - static_cast<DWORD>(Run().sleep_until)) >= 0;
+}
+
 STEP_RESULT Screenshot(STEP& s) {
   HWND w = nullptr;
   if (s.args.size() > 1) {
@@ -640,6 +664,7 @@ STEP_RESULT Screenshot(STEP& s) {
     w = Window(s, s.args[1], &t);
     if (w == nullptr) return STEP_RETRY;
   }
+  if (!Painted(s, w)) return STEP_RETRY;
   std::string path = OutFolder() + Arg(s, 0) + ".png";
   if (!SaveScreen(w, path, &s.error)) return STEP_FAIL;
   Say("screenshot: %s", path.c_str());
@@ -1040,7 +1065,7 @@ STEP_RESULT ExpectPixel(STEP& s) {
   if (colour.size() != 7 || colour[0] != '#' || !ParseInt("0x" + colour.substr(1), &wanted))
     return Fail(s, "colours are #RRGGBB");
   if (s.args.size() > 3 && !Int(s, 3, &tolerance)) return STEP_FAIL;
-  RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!Painted(s, w)) return STEP_RETRY;
   unsigned rgb;
   if (!ScreenPixel(p, &rgb)) return Fail(s, "cannot read the screen");
   bool ok = true;

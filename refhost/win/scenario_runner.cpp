@@ -18,10 +18,11 @@
 
 namespace {
 
-const UINT kTickMs = 20;
-// Input reaches the queue a little after SendInput returns: a step runs
-// only after the queue stayed idle for a few ticks.
-const int kIdleTicks = 3;
+const UINT kTickMs = 15;
+// Input reaches the queue a little after SendInput returns: after a step
+// that sent input, the next runs only once the queue stayed idle for a few
+// ticks; after others, at the first idle tick.
+const int kIdleTicksAfterInput = 3;
 
 struct RUNNER {
   SCN_SCRIPT script;
@@ -33,6 +34,7 @@ struct RUNNER {
   int retry_attempt = 0;
   DWORD step_start = 0;       // when the current line was first tried
   int idle_ticks = 0;
+  int idle_needed = 1;        // idle ticks before the next attempt
   int depth = 0;              // steps under way (a step may run a modal loop)
   bool finished = false;      // every line ran
   bool failed = false;
@@ -129,6 +131,7 @@ bool Attempt(int index, int attempt) {
   STEP_RESULT r = command->run(step);
   --g_run.depth;
   CheckFaults(index);
+  g_run.idle_needed = TakeInputSent() ? kIdleTicksAfterInput : 1;
   if (r == STEP_FAIL) FailRun(index, step.error);
   if (r == STEP_RETRY) {
     if (static_cast<int>(GetTickCount() - g_run.step_start) > g_state.timeout_ms)
@@ -161,7 +164,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     g_run.idle_ticks = 0;
     return;
   }
-  if (++g_run.idle_ticks < kIdleTicks) return;
+  if (++g_run.idle_ticks < g_run.idle_needed) return;
   g_run.idle_ticks = 0;
   CheckFaults(static_cast<int>(g_run.next) - 1);
   if (g_run.retrying >= 0) {

@@ -108,11 +108,21 @@ INPUT KeyInput(WORD vk, bool up) {
   return in;
 }
 
+bool g_input_sent = false;
+
 void Send(std::vector<INPUT>& in) {
-  if (!in.empty()) SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  if (in.empty()) return;
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  g_input_sent = true;
 }
 
 }  // namespace
+
+bool TakeInputSent() {
+  bool sent = g_input_sent;
+  g_input_sent = false;
+  return sent;
+}
 
 std::string WindowText(HWND hwnd) {
   int n = GetWindowTextLengthW(hwnd);
@@ -262,8 +272,7 @@ bool SaveScreen(HWND hwnd, const std::string& path, std::string* error) {
     r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   } else {
     // Draw areas paint through GetDC, which printing a window misses: the
-    // pixels come from the screen after everything painted.
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // pixels come from the screen (the caller lets everything paint first).
     GetWindowRect(hwnd, &r);
   }
   GdiFlush();

@@ -20,6 +20,9 @@ std::string WindowText(HWND hwnd);
 bool IsWithin(HWND window, HWND outer);
 
 // Real input.
+// Whether input was sent since the last call: the runner then waits longer
+// for the queue to settle.
+bool TakeInputSent();
 enum MOUSE_BUTTON { BUTTON_L, BUTTON_R, BUTTON_M };
 void MoveMouse(POINT screen);
 void Click(POINT screen, MOUSE_BUTTON button, bool twice);
