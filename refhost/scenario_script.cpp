@@ -7,6 +7,16 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A comment starts with '#' at the start of a line, or with '#' and a
+// blank after a blank ("#RRGGBB" is a word).
+bool CommentAt(const std::string& line, size_t i) {
+  if (line[i] != '#') return false;
+  size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  if (i == first) return true;
+  return i > 0 && IsBlank(line[i - 1]) && (i + 1 == line.size() || IsBlank(line[i + 1]));
+}
+
 std::string Trim(const std::string& s) {
   size_t a = 0, b = s.size();
   while (a < b && IsBlank(s[a])) ++a;
@@ -21,7 +31,7 @@ bool SplitLine(const std::string& line, std::vector<std::string>* words, std::st
   size_t i = 0, n = line.size();
   for (;;) {
     while (i < n && IsBlank(line[i])) ++i;
-    if (i >= n || line[i] == '#') return true;
+    if (i >= n || CommentAt(line, i)) return true;
     std::string word;
     while (i < n && !IsBlank(line[i])) {
       if (line[i] != '"') {
@@ -80,7 +90,7 @@ bool ParseScript(const std::string& text, SCN_SCRIPT* script, std::string* error
           continue;
         }
         if (raw[i] == '"') quoted = !quoted;
-        if (raw[i] == '#' && !quoted && (i == 0 || IsBlank(raw[i - 1]))) {
+        if (!quoted && CommentAt(raw, i)) {
           cut = i;
           break;
         }

@@ -1,7 +1,8 @@
 // The scenario language of the reference host, as text: one step per line,
-// words separated by blanks, "double quotes" around words with blanks,
-// '#' starting a comment. What the words mean is the runner's affair
+// words separated by blanks, "double quotes" around words with blanks. What the words mean is the runner's affair
 // (refhost/win/scenario_commands.cpp); here they are only split and parsed.
+// A comment begins with '#' at the start of a line or with "# " after a
+// blank, so that a word may begin with '#' (a colour, #RRGGBB).
 #pragma once
 
 #include <string>

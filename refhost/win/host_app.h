@@ -46,6 +46,8 @@ struct HOST_APP {
 HOST_APP& App();
 
 // ---- host_window.cpp
+// The host main window's own commands (WM_COMMAND ids).
+enum { HOST_COMMAND_OPEN = 0x7001 };
 bool CreateHostWindows(std::string* error);
 void DestroyHostWindows();
 // The view's client area has the size of the document's scene.

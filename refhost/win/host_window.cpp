@@ -3,6 +3,7 @@
 // host knows nothing of the plug-in's windows: its message loop
 // (scenario_runner.cpp) dispatches their messages without IsDialogMessage.
 #include <windows.h>
+#include <commdlg.h>
 #include <windowsx.h>
 
 #include "refhost/win/host_app.h"
@@ -112,8 +113,26 @@ LRESULT CALLBACK ObjectPanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
   return 0;
 }
 
+// The host's File > Open: its own file dialog, then the document.
+void OpenThroughDialog(HWND owner) {
+  char path[MAX_PATH] = "";
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Documents (*.xml)\0*.xml\0All files\0*.*\0";
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameA(&ofn)) return;
+  std::string error;
+  if (!OpenDocument(AnsiToUtf8Text(path), &error)) RefHostFault("the host could not open " + AnsiToUtf8Text(path) + ": " + error);
+}
+
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wparam) == HOST_COMMAND_OPEN) OpenThroughDialog(hwnd);
+      return 0;
     case WM_SIZE:
       // The host tells the plug-in when it is minimised and restored.
       if (wparam == SIZE_MINIMIZED && !g_was_minimised) {

@@ -194,6 +194,13 @@ STEP_RESULT Open(STEP& s) {
   return STEP_DONE;
 }
 
+// The host's File > Open, as its menu sends it: the file dialog stays open
+// for the next steps (choose-file), then the chosen document opens.
+STEP_RESULT OpenDialog(STEP&) {
+  PostMessageA(App().main, WM_COMMAND, MAKEWPARAM(HOST_COMMAND_OPEN, 0), 0);
+  return STEP_DONE;
+}
+
 STEP_RESULT Save(STEP& s) {
   std::string error;
   if (!SaveDocument(ResolvePath(Arg(s, 0), true), &error)) return Fail(s, error);
@@ -640,7 +647,13 @@ STEP_RESULT ChooseFile(STEP& s) {
   if (edit == nullptr) return STEP_RETRY;
   std::string path = ResolvePath(Arg(s, 0), false);
   Activate(edit);
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf8ToAnsiText(path).c_str()));
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  bool ascii = true;
+  for (char c : path) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  // Typed as a user types it; text that cannot be typed into an ANSI edit
+  // under Wine is set instead.
+  if (ascii) TypeAscii(path);
+  else SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf8ToAnsiText(path).c_str()));
   PressKey(VK_RETURN, false, false, false);
   return STEP_DONE;
 }
@@ -1177,6 +1190,7 @@ STEP_RESULT Expect(STEP& s) {
 const SCN_COMMAND kCommands[] = {
     // Documents and the host.
     {"open", 1, 1, Open, "open PATH"},
+    {"open-dialog", 0, 0, OpenDialog, "open-dialog"},
     {"save", 1, 1, Save, "save PATH"},
     {"new", 0, 0, New, "new"},
     {"close", 0, 0, Close, "close"},

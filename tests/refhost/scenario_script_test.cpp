@@ -23,6 +23,17 @@ TEST(ScenarioScriptTest, LinesSplitIntoWordsWithQuotesAndComments) {
   EXPECT_EQ(s.lines[1].text, "type dialog/Edit \"a \\\"b\\\" # c\"");
 }
 
+TEST(ScenarioScriptTest, AWordMayBeginWithAHash) {
+  std::vector<std::string> words;
+  std::string error;
+  ASSERT_TRUE(SplitLine("expect pixel view@1,2 #404048 # a comment", &words, &error));
+  EXPECT_EQ(words, (std::vector<std::string>{"expect", "pixel", "view@1,2", "#404048"}));
+  ASSERT_TRUE(SplitLine("  # only a comment", &words, &error));
+  EXPECT_TRUE(words.empty());
+  ASSERT_TRUE(SplitLine("echo a #", &words, &error));
+  EXPECT_EQ(words, (std::vector<std::string>{"echo", "a"}));
+}
+
 TEST(ScenarioScriptTest, AnUnterminatedQuoteNamesItsLine) {
   SCN_SCRIPT s;
   std::string error;
