@@ -39,7 +39,12 @@ struct HOST_APP {
   int last_result = 0;
   int last_save_uid = 0;
   double event_ms = 0;  // time spent inside the plug-in since the last reset
-  std::vector<std::pair<int, double>> event_times;  // (code, ms) of each outermost event since then
+  struct EVENT_TIME {
+    int code;
+    double ms;      // wall clock
+    double cpu_ms;  // the thread's processor time
+  };
+  std::vector<EVENT_TIME> event_times;  // each outermost event since then
   std::vector<int> event_codes;  // every event sent, in order
 };
 

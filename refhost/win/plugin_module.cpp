@@ -19,6 +19,17 @@ T Export(HMODULE module, const char* name) {
   return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// The thread's processor time: on a loaded machine the wall clock says more
+// about the other processes than about the plug-in.
+double CpuNow() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  ULARGE_INTEGER k, u;
+  k.LowPart = kernel.dwLowDateTime, k.HighPart = kernel.dwHighDateTime;
+  u.LowPart = user.dwLowDateTime, u.HighPart = user.dwHighDateTime;
+  return static_cast<double>(k.QuadPart + u.QuadPart) / 10000.0;
+}
+
 double Now() {
   static LARGE_INTEGER frequency = {};
   if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
@@ -36,14 +47,14 @@ int MQAPI HostEvent(MQDocument doc, int code, void* option) {
   bool outermost = host.context_depth == 0;
   ++host.context_depth;
   app.event_codes.push_back(code);
-  double start = Now();
+  double start = Now(), cpu_start = CpuNow();
   int result = app.on_event(doc, code, option);
   // The events it caused (draw events of a redraw it asked for) are part
   // of its cost.
   if (outermost) {
     double ms = Now() - start;
     app.event_ms += ms;
-    app.event_times.emplace_back(code, ms);
+    app.event_times.push_back(HOST_APP::EVENT_TIME{code, ms, CpuNow() - cpu_start});
   }
   --host.context_depth;
   return result;

@@ -147,8 +147,9 @@ bool Attempt(int index, int attempt) {
     // Each event the host sent, with what the events it caused cost.
     std::string detail;
     for (const auto& e : app.event_times) {
-      char part[64];
-      snprintf(part, sizeof part, "%s%d: %.2f ms", detail.empty() ? "" : ", ", e.first, e.second);
+      char part[96];
+      snprintf(part, sizeof part, "%sevent %d: %.2f ms, cpu %.1f ms", detail.empty() ? "" : "; ", e.code, e.ms,
+               e.cpu_ms);
       detail += part;
     }
     Say("time: %s: %.2f ms inside the plug-in (%s)", line.text.c_str() + 6, app.event_ms,
