@@ -910,6 +910,13 @@ STEP_RESULT ExpectNumber(STEP& s, long actual, const char* what) {
 
 STEP_RESULT ExpectResult(STEP& s) { return ExpectNumber(s, App().last_result, "the last event's answer"); }
 STEP_RESULT ExpectHostState(STEP& s) { return ExpectNumber(s, RefHost().undo_state, "the host's undo state"); }
+// expect host-states 0,1,2: the states the host's history keeps.
+STEP_RESULT ExpectHostStates(STEP& s) {
+  std::string kept;
+  for (int n : App().history.Numbers()) kept += (kept.empty() ? "" : ",") + std::to_string(n);
+  return Expected(s, kept == Arg(s, 1), "the host keeps the states " + kept);
+}
+
 STEP_RESULT ExpectSaveUid(STEP& s) { return ExpectNumber(s, App().last_save_uid, "save_uid of the last save"); }
 STEP_RESULT ExpectObjects(STEP& s) {
   return ExpectNumber(s, static_cast<long>(RefHost().document->objects.size()), "the number of document objects");
@@ -1164,6 +1171,7 @@ const struct {
     {"plugin", 1, ExpectPluginHas},         {"no-plugin", 1, ExpectPluginLacks},
     {"same-as", 1, ExpectSameAs},           {"differs-from", 1, ExpectDiffers},
     {"result", 1, ExpectResult},            {"host-state", 1, ExpectHostState},
+    {"host-states", 1, ExpectHostStates},
     {"save-uid", 1, ExpectSaveUid},         {"objects", 1, ExpectObjects},
     {"object", 2, ExpectObject},            {"vertex", 5, ExpectVertex},
     {"draw-objects", 1, ExpectDrawObjects}, {"draw-materials", 1, ExpectDrawMaterials},
