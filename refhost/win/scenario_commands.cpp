@@ -77,11 +77,13 @@ RH_OBJECT* Object(STEP& s, const std::string& word, int* index) {
 int MaterialIndex(STEP& s, const std::string& word) {
   RH_DOCUMENT* doc = RefHost().document;
   long i = -1;
-  if (word.size() > 1 && word[0] == '#' && ParseInt(word.substr(1), &i))
-    return i >= 0 && i < static_cast<long>(doc->materials.size()) ? static_cast<int>(i) : -1;
-  std::string name = Utf8ToAnsiText(word);
-  for (size_t k = 0; k < doc->materials.size(); ++k)
-    if (doc->materials[k]->name == name) return static_cast<int>(k);
+  if (word.size() > 1 && word[0] == '#' && ParseInt(word.substr(1), &i)) {
+    if (i >= 0 && i < static_cast<long>(doc->materials.size())) return static_cast<int>(i);
+  } else {
+    std::string name = Utf8ToAnsiText(word);
+    for (size_t k = 0; k < doc->materials.size(); ++k)
+      if (doc->materials[k]->name == name) return static_cast<int>(k);
+  }
   s.error = "the document has no material " + word;
   return -1;
 }

@@ -35,9 +35,7 @@ struct RUNNER {
   DWORD step_start = 0;       // when the current line was first tried
   int idle_ticks = 0;
   int idle_needed = 1;        // idle ticks before the next attempt
-  int depth = 0;              // steps under way (a step may run a modal loop)
   bool finished = false;      // every line ran
-  bool failed = false;
   UINT_PTR timer = 0;
   // For the watchdog: the line under way and when it must be done.
   std::atomic<int> watched_line{-1};
@@ -68,7 +66,6 @@ void WriteResult(const std::string& text) {
 }
 
 [[noreturn]] void FailRun(int index, const std::string& why) {
-  g_run.failed = true;
   std::string where = index >= 0 ? LineText(index) : g_run.script.path;
   Say("FAIL %s\n  %s", where.c_str(), why.c_str());
   WriteResult("fail " + where + "\n" + why);
@@ -127,15 +124,12 @@ bool Attempt(int index, int attempt) {
   if (needs_host && !app.running) FailRun(index, "the host is not running: \"start\" it first");
   app.event_ms = 0;
   app.event_times.clear();
-  ++g_run.depth;
   STEP_RESULT r = command->run(step);
-  --g_run.depth;
   CheckFaults(index);
   g_run.idle_needed = TakeInputSent() ? kIdleTicksAfterInput : 1;
   if (r == STEP_FAIL) FailRun(index, step.error);
   if (r == STEP_RETRY) {
-    if (static_cast<int>(GetTickCount() - g_run.step_start) > g_state.timeout_ms)
-    {
+    if (static_cast<int>(GetTickCount() - g_run.step_start) > g_state.timeout_ms) {
       char limit[32];
       snprintf(limit, sizeof limit, "%.1f", g_state.timeout_ms / 1000.0);
       FailRun(index, std::string("gave up after ") + limit + " s: " +
@@ -210,7 +204,7 @@ bool CheckScript(std::string* error) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
+bool ReadText(const std::string& path, std::string* text) {
   FILE* f = fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   char buffer[4096];
@@ -228,7 +222,7 @@ bool LoadScript(const std::string& path, int depth, SCN_SCRIPT* script, std::str
     *error = path + ": includes nest too deeply";
     return false;
   }
-  if (!ReadFile(path, &text)) {
+  if (!ReadText(path, &text)) {
     *error = "cannot read " + path;
     return false;
   }
