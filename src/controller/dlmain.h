@@ -82,6 +82,9 @@ class DLMAIN : public MQCommandPlugin {
   void SetMode(int m);
   void ShowPanelSet(bool on);
   void StopPlayback();
+  // The display switch "選択面": only the selected faces are shown, or all;
+  // the display copies are rebuilt while active.
+  void ToggleSelectedFaces();
   bool Freeze(void* owner);
   void ToggleEnabled(void* owner);
   // Refreshes one panel when the current panel set shows it.

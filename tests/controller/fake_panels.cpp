@@ -64,6 +64,7 @@ bool ShiftKeyHeld() { return FakeUi().shift_held; }
 bool ConfirmOkCancel(void*, const char*, const char* caption) {
   ++FakeUi().confirms;
   FakeUi().last_confirm_caption = caption;
+  if (FakeUi().during_confirm) FakeUi().during_confirm();
   return FakeUi().confirm;
 }
 
