@@ -79,6 +79,63 @@ void ClickAt(int screen_x, int screen_y, bool right) {
   SendInput(3, in, sizeof(INPUT));
 }
 
+namespace {
+
+INPUT MouseInput(DWORD flags, int screen_x, int screen_y) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (screen_x * 65536 + w / 2) / w;
+  in.mi.dy = (screen_y * 65536 + h / 2) / h;
+  in.mi.dwFlags = flags;
+  return in;
+}
+
+}  // namespace
+
+void MouseMove(int screen_x, int screen_y) {
+  INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen_x, screen_y);
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+void MouseButton(bool down, bool right) {
+  DWORD flags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                      : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  INPUT in = MouseInput(flags, 0, 0);
+  in.mi.dx = in.mi.dy = 0;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+namespace {
+
+struct OWNED_SEARCH {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindOwned(HWND hwnd, LPARAM lparam) {
+  OWNED_SEARCH* s = reinterpret_cast<OWNED_SEARCH*>(lparam);
+  if (GetWindow(hwnd, GW_OWNER) != s->owner || !IsWindowVisible(hwnd)) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindOwnedPopup(HWND owner) {
+  OWNED_SEARCH s = {owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindOwned, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+COLORREF ScreenPixel(int screen_x, int screen_y) {
+  GdiFlush();
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, screen_x, screen_y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
 POINT CentreOf(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
