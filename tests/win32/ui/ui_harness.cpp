@@ -275,6 +275,72 @@ INT_PTR RunModalScript(TEST_PANEL* panel, HINSTANCE module, int template_id, HWN
 
 namespace {
 
+struct TIMER_STEPS {
+  std::vector<std::function<void()>> steps;
+  size_t next = 0;
+  int idle_ticks = 0;
+  bool running = false;
+};
+
+TIMER_STEPS* g_timer_steps = nullptr;
+
+void CALLBACK TimerStep(HWND, UINT, UINT_PTR, DWORD) {
+  TIMER_STEPS* s = g_timer_steps;
+  if (s == nullptr || s->running || s->next >= s->steps.size()) return;
+  if (!QueueIdle()) {
+    s->idle_ticks = 0;
+    return;
+  }
+  if (++s->idle_ticks < kIdleTicks) return;
+  s->idle_ticks = 0;
+  // A step may enter a modal loop that dispatches this timer again.
+  s->running = true;
+  s->steps[s->next++]();
+  s->running = false;
+}
+
+}  // namespace
+
+size_t RunWithTimerSteps(const std::function<void()>& action, std::vector<std::function<void()>> steps) {
+  TIMER_STEPS script;
+  script.steps = std::move(steps);
+  TIMER_STEPS* outer = g_timer_steps;
+  g_timer_steps = &script;
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, TimerStep);
+  action();
+  DWORD start = GetTickCount();
+  while (script.next < script.steps.size() && GetTickCount() - start < 5000) PumpMessages(20);
+  KillTimer(nullptr, timer);
+  g_timer_steps = outer;
+  return script.next;
+}
+
+namespace {
+
+BOOL CALLBACK FindMenuWindow(HWND hwnd, LPARAM lparam) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (strcmp(name, "#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(lparam) = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND ShownMenuWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMenuWindow, reinterpret_cast<LPARAM>(&found));
+  if (found == nullptr) EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HMENU ShownMenu() {
+  HWND w = ShownMenuWindow();
+  return w != nullptr ? reinterpret_cast<HMENU>(SendMessageA(w, MN_GETHMENU, 0, 0)) : nullptr;
+}
+
+namespace {
+
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(hwnd, message, wparam, lparam);
 }

@@ -59,6 +59,15 @@ class TEST_PANEL : public UWINMQ {
 INT_PTR RunModalScript(TEST_PANEL* panel, HINSTANCE module, int template_id, HWND parent,
                        std::vector<std::function<void(HWND)>> steps);
 
+// Runs action (which may enter a modal loop of its own: a dialog, a popup
+// menu, a message box) while a thread timer plays the steps one by one, each
+// once the queue has stayed idle; steps left when the action returns are
+// played afterwards. Returns how many steps ran.
+size_t RunWithTimerSteps(const std::function<void()>& action, std::vector<std::function<void()>> steps);
+// The popup menu on the screen (its window and its menu), or none.
+HWND ShownMenuWindow();
+HMENU ShownMenu();
+
 // A controller for panel tests: initialised, keeping settings, with a host
 // main window of its own at the given screen position.
 struct TEST_CONTROLLER {
