@@ -107,16 +107,16 @@ TEST_F(DebugPanelTest, OpensWhereItsRecordWithSizeSaysAndRecordsEveryResize) {
 
   // A real drag of the bottom-right corner of the frame.
   FocusWindow(hwnd);
-  MouseMove(r.right - 2, r.bottom - 2);
+  PointerTo(r.right - 2, r.bottom - 2);
   PumpMessages();
   // The press starts the system's sizing loop; the rest runs inside it.
   RunWithTimerSteps(
       [] {
-        MouseButton(true);
+        PointerButton(true);
         PumpMessages(100);
       },
-      {[&] { MouseMove(r.right + 20, r.bottom + 10); }, [&] { MouseMove(r.right + 40, r.bottom + 30); },
-       [] { MouseButton(false); }});
+      {[&] { PointerTo(r.right + 20, r.bottom + 10); }, [&] { PointerTo(r.right + 40, r.bottom + 30); },
+       [] { PointerButton(false); }});
   PumpMessages(100);
   GetWindowRect(hwnd, &r);
   // Grabbed 2 pixels inside the corner, let go 40 and 30 pixels outside.

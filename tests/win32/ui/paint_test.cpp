@@ -33,7 +33,7 @@ struct PAINT_FIXTURE {
   // Wine shows a window's drawing on the screen once messages run.
   COLORREF At(int x, int y) const {
     PumpMessages(20);
-    return ScreenPixel(origin.x + x, origin.y + y);
+    return ScreenColourAt(origin.x + x, origin.y + y);
   }
 };
 

@@ -93,12 +93,12 @@ INPUT MouseInput(DWORD flags, int screen_x, int screen_y) {
 
 }  // namespace
 
-void MouseMove(int screen_x, int screen_y) {
+void PointerTo(int screen_x, int screen_y) {
   INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen_x, screen_y);
   SendInput(1, &in, sizeof(INPUT));
 }
 
-void MouseButton(bool down, bool right) {
+void PointerButton(bool down, bool right) {
   DWORD flags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
                       : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
   INPUT in = MouseInput(flags, 0, 0);
@@ -128,7 +128,7 @@ HWND FindOwnedPopup(HWND owner) {
   return s.found;
 }
 
-COLORREF ScreenPixel(int screen_x, int screen_y) {
+COLORREF ScreenColourAt(int screen_x, int screen_y) {
   GdiFlush();
   HDC screen = GetDC(nullptr);
   COLORREF c = GetPixel(screen, screen_x, screen_y);

@@ -22,13 +22,13 @@ void TypeText(const char* ascii);
 void ClickAt(int screen_x, int screen_y, bool right = false);
 // The pointer moved to a screen point; a button pressed or released where
 // the pointer is (drags, and presses whose release comes later).
-void MouseMove(int screen_x, int screen_y);
-void MouseButton(bool down, bool right = false);
+void PointerTo(int screen_x, int screen_y);
+void PointerButton(bool down, bool right = false);
 // The first visible top-level window that the owner owns (a common
 // dialog, a message box), or none.
 HWND FindOwnedPopup(HWND owner);
 // The colour of a screen pixel as the display shows it.
-COLORREF ScreenPixel(int screen_x, int screen_y);
+COLORREF ScreenColourAt(int screen_x, int screen_y);
 // The centre of a window, in screen coordinates.
 POINT CentreOf(HWND hwnd);
 // Gives the window the keyboard focus, its top-level window activated.

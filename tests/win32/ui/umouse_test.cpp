@@ -63,21 +63,21 @@ TEST(MouseState, ButtonsFollowEachMessagesFlags) {
   AREA_FIXTURE f;
   ASSERT_NE(f.area.window, nullptr);
   int x = f.centre.x, y = f.centre.y;
-  EXPECT_EQ(f.After([&] { MouseMove(x, y); }), 0);
-  EXPECT_EQ(f.After([&] { MouseButton(true); }), UMOUSE::LEFT);
-  EXPECT_EQ(f.After([&] { MouseMove(x + 6, y + 4); }), UMOUSE::LEFT);
+  EXPECT_EQ(f.After([&] { PointerTo(x, y); }), 0);
+  EXPECT_EQ(f.After([&] { PointerButton(true); }), UMOUSE::LEFT);
+  EXPECT_EQ(f.After([&] { PointerTo(x + 6, y + 4); }), UMOUSE::LEFT);
   EXPECT_EQ(f.area.mouse.delta_x, 6);
   EXPECT_EQ(f.area.mouse.delta_y, 4);
-  EXPECT_EQ(f.After([&] { MouseButton(true, true); }), UMOUSE::LEFT | UMOUSE::RIGHT);
+  EXPECT_EQ(f.After([&] { PointerButton(true, true); }), UMOUSE::LEFT | UMOUSE::RIGHT);
   // The left goes up first: the right is still held.
-  EXPECT_EQ(f.After([&] { MouseButton(false); }), UMOUSE::RIGHT);
-  EXPECT_EQ(f.After([&] { MouseButton(false, true); }), 0);
+  EXPECT_EQ(f.After([&] { PointerButton(false); }), UMOUSE::RIGHT);
+  EXPECT_EQ(f.After([&] { PointerButton(false, true); }), 0);
 }
 
 struct MENU_EATER {
   static void CALLBACK Release(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    MouseButton(false);
+    PointerButton(false);
     PressKey(VK_ESCAPE);
   }
 };
@@ -86,8 +86,8 @@ TEST(MouseState, AReleaseEatenByAMenuLeavesNoButtonHeld) {
   AREA_FIXTURE f;
   ASSERT_NE(f.area.window, nullptr);
   int x = f.centre.x, y = f.centre.y;
-  f.After([&] { MouseMove(x, y); });
-  ASSERT_EQ(f.After([&] { MouseButton(true); }), UMOUSE::LEFT);
+  f.After([&] { PointerTo(x, y); });
+  ASSERT_EQ(f.After([&] { PointerButton(true); }), UMOUSE::LEFT);
   // A menu opens while the button is down; the release happens in its loop.
   f.area.messages.clear();
   HMENU menu = CreatePopupMenu();
@@ -100,7 +100,7 @@ TEST(MouseState, AReleaseEatenByAMenuLeavesNoButtonHeld) {
   for (UINT m : f.area.messages) saw_release = saw_release || m == WM_LBUTTONUP;
   EXPECT_FALSE(saw_release);
   // The next move shows the button up.
-  EXPECT_EQ(f.After([&] { MouseMove(x + 3, y + 3); }), 0);
+  EXPECT_EQ(f.After([&] { PointerTo(x + 3, y + 3); }), 0);
 }
 
 }  // namespace
