@@ -1,9 +1,11 @@
 #include "model/bone_edit.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "controller/log.h"
+#include "math/mathfn.h"
 #include "model/bone.h"
 #include "model/model.h"
 
@@ -188,9 +190,17 @@ struct ALIGNER {
       return q;
     }
     VEC3 local = inverse.Transform(p);
-    Coordinate(local, s.axis) = 0;
+    float& c = Coordinate(local, s.axis);
+    // A point on the plane already, but for the rounding of the way into
+    // the frame and back, stays where it is: aligning twice moves nothing.
+    VEC3 o = frame.GetTranslation();
+    float size = 1 + MaxAbs(p) + MaxAbs(o);
+    if (Abs(c) <= 1e-6f * size) return p;
+    c = 0;
     return frame.Transform(local);
   }
+
+  static float MaxAbs(const VEC3& v) { return std::max(Abs(v.x), std::max(Abs(v.y), Abs(v.z))); }
 };
 
 }  // namespace

@@ -158,6 +158,82 @@ TEST_F(ControllerTest, ActivationHidesTheHostObjectsAndShowsCopies) {
   EXPECT_FALSE(FakeUi().visible[PANEL_COMMAND]);
 }
 
+// Shutdown switches the display off while the host is still there, and
+// keeps the data: a host that saves after it still writes it. What is left
+// for the library's unload only frees memory.
+TEST_F(ControllerTest, ShutdownSwitchesTheDisplayOffAndASaveAfterItStillWritesTheData) {
+  Start();
+  RH_OBJECT* shown = AddStrip("a", 2);
+  RH_OBJECT* hidden = AddStrip("b", 2);
+  hidden->visible = 0;
+  FakeUi().host_panel = reinterpret_cast<void*>(0x1234);
+  OpenDocument();
+  RH_OBJECT* unbound = AddStrip("new", 1);  // not taken over: only the switch hides it
+  Activate(true);
+  plugin->SetMode(MODE_WEIGHT);  // the vertex-colour material exists too
+  AddBone(nullptr, "腰", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->ToggleUndeformedObjects();
+  ASSERT_EQ(RefHost().document->draw_objects.size(), 2u);
+  ASSERT_FALSE(RefHost().document->draw_materials.empty());
+  ASSERT_EQ(unbound->visible, 0u);
+  int stops = FakeUi().stops;
+
+  Send(EV_SHUTDOWN);
+  EXPECT_TRUE(RefHost().document->draw_objects.empty());
+  EXPECT_TRUE(RefHost().document->draw_materials.empty());
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(hidden->visible, 0u);
+  EXPECT_EQ(unbound->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(FakeUi().host_panel_shows, 1);
+  EXPECT_GT(FakeUi().stops, stops);
+  for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_FALSE(FakeUi().visible[p]) << p;
+
+  // The host saves after the event: the data is written.
+  EXPECT_EQ(Save(), 1);
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+
+  // The library unloads after the host main window destroyed the panels:
+  // only memory goes, the host is asked nothing.
+  for (bool& e : FakeUi().exists) e = false;
+  size_t requests = RefHost().requests.size();
+  delete plugin;
+  plugin = nullptr;
+  EXPECT_EQ(RefHost().requests.size(), requests);
+
+  // The next start reads what was saved.
+  plugin = new DLMAIN();
+  target = plugin;
+  Start();
+  OpenDocument();
+  EXPECT_EQ(Bones(), "腰");
+}
+
+// The undeformed-object switch, pressed in a panel outside any host event,
+// asks the host to redraw inside the host's callback only.
+TEST_F(ControllerTest, TheUndeformedObjectSwitchRedrawsInsideTheHostsCallback) {
+  static int draws_outside = 0;
+  struct WATCH {
+    static int MQAPI Event(MQDocument doc, int code, void* option) {
+      if (code == EV_DRAW && HostEventDepth() == 0) ++draws_outside;
+      return ControllerTest::Event(doc, code, option);
+    }
+  };
+  draws_outside = 0;
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().plugin_event = WATCH::Event;
+  int draws = RefHost().draw_passes;
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  plugin->ToggleUndeformedObjects();
+  plugin->ToggleUndeformedObjects();
+  plugin->ClosePanelBracket();
+  EXPECT_GT(RefHost().draw_passes, draws);
+  EXPECT_EQ(draws_outside, 0);
+  RefHost().plugin_event = Event;
+}
+
 TEST_F(ControllerTest, ModesChooseTheirPanelsAndModelFlagsWithoutAnUndoStep) {
   struct CASE {
     int key;
