@@ -23,20 +23,20 @@ int CountLines(HWND panel) {
 TEST(DebugPanelOwner, TheLogLetsGoWhenTheHostMainWindowDestroysThePanel) {
   HWND main_window = HostMainWindow();
   ASSERT_NE(main_window, nullptr);
-  DLP_DEBUG* panel = new DLP_DEBUG();
-  ASSERT_TRUE(panel->Create(nullptr, TestModule(), main_window));
-  HWND window = panel->window;
-  EXPECT_EQ(LogSinkContext(), panel);
-  DLLog("first");
-  EXPECT_GE(CountLines(window), 1);
+  {
+    DLP_DEBUG panel;
+    ASSERT_TRUE(panel.Create(nullptr, TestModule(), main_window));
+    HWND window = panel.window;
+    EXPECT_EQ(LogSinkContext(), &panel);
+    DLLog("first");
+    EXPECT_GE(CountLines(window), 1);
 
-  DestroyWindow(main_window);  // the owned panel goes with it
-  PumpMessages(0);
-  EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(LogSinkContext(), nullptr);
-  DLLog("nobody reads this");  // goes nowhere
-
-  delete panel;  // the unload, after the window is gone
+    DestroyWindow(main_window);  // the owned panel goes with it
+    PumpMessages(0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(LogSinkContext(), nullptr);
+    DLLog("nobody reads this");  // goes nowhere
+  }  // the unload, after the window is gone
   EXPECT_EQ(LogSinkContext(), nullptr);
 }
 
@@ -45,11 +45,12 @@ TEST(DebugPanelOwner, APanelGoingLeavesAnotherSinkAlone) {
     static void Sink(const char*, void* context) { ++*static_cast<int*>(context); }
   };
   HWND main_window = HostMainWindow();
-  DLP_DEBUG* panel = new DLP_DEBUG();
-  ASSERT_TRUE(panel->Create(nullptr, TestModule(), main_window));
   int lines = 0;
-  SetLogSink(OTHER::Sink, &lines);  // someone else took the log meanwhile
-  delete panel;
+  {
+    DLP_DEBUG panel;
+    ASSERT_TRUE(panel.Create(nullptr, TestModule(), main_window));
+    SetLogSink(OTHER::Sink, &lines);  // someone else took the log meanwhile
+  }
   DestroyWindow(main_window);
   PumpMessages(0);
   DLLog("still mine");
