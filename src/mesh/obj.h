@@ -145,7 +145,8 @@ struct DL_OBJ {
   void SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
   float GetVertexWeight(int vertex, const DL_OBJWEIT* g) const;
   float GetVertexWeightForBone(int vertex, const DL_BONE* bone) const;
-  void ClearAllWeights();
+  // The weight commands; each returns whether a weight list changed.
+  bool ClearAllWeights();
   bool ClearCurrentGroup();
   bool FillCurrentGroup();
   bool NormalizeAll();
