@@ -147,11 +147,13 @@ struct DL_OBJ {
   DL_MORPH* NewMorph();
   void DeleteMorph(DL_MORPH* t);
   DL_MORPH* DuplicateMorph();
-  void SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
-  void SetMorphWeight(DL_MORPH* t, float w);
+  // Each reports whether it changed anything (a name, group, weight, key or
+  // flag), so that an edit that changes nothing records no undo step.
+  bool SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
+  bool SetMorphWeight(DL_MORPH* t, float w);
   DL_MORPH* FindMorphByName(const char* name) const;
   int IndexOfMorph(const DL_MORPH* t) const;
-  void SetMorphEdit(bool on);
+  bool SetMorphEdit(bool on);
   void ApplyGroupLimits();
   void BlendMorphs();
 

@@ -5,7 +5,12 @@
 #include "panels/align_dialog.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
+#include "panels/material_option_dialog.h"
+#include "panels/morph_panel.h"
+#include "panels/object_option_dialog.h"
+#include "panels/option_dialog.h"
 #include "panels/tool_panels.h"
+#include "panels/version_dialog.h"
 #include "resources/ids.h"
 #include "ui/icon_holder.h"
 #include "ui/modal.h"
@@ -16,6 +21,7 @@ struct DL_PANELS {
   DLMAIN* controller;
   DLP_DEBUG debug;
   DLP_COMMAND command;
+  DLP_OBJMORPH morph;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
   std::unique_ptr<DLP_TOOL> make_tool{NewMakePanel()};
@@ -36,6 +42,7 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
+  else if (panel == PANEL_OBJMORPH) w = p->morph.window;
   return w != nullptr && IsWindow(w) ? w : nullptr;
 }
 
@@ -58,6 +65,7 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->morph.Create(panels->controller, Module(panels), MainWindow(panels));
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
 }
@@ -78,19 +86,40 @@ bool PanelVisible(const DL_PANELS* panels, int panel) {
 
 void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
+  else if (panel == PANEL_OBJMORPH) panels->morph.Refresh();
 }
 
-void PanelsDropRecords(DL_PANELS*) {}
+void PanelsDropRecords(DL_PANELS* panels) {
+  panels->morph.DropRecords();
+}
 
-void PanelsEmptyLists(DL_PANELS*) {}
+void PanelsEmptyLists(DL_PANELS* panels) {
+  panels->morph.EmptyList();
+}
 
 void PanelsStopPlayback(DL_PANELS*) {}
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float*) {
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_id, const float*) {
   HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
   switch (dialog) {
+    case DIALOG_OPTION: {
+      DLP_OPTION option;
+      return option.Run(panels->controller, Module(panels), owner_window);
+    }
+    case DIALOG_VERSION: {
+      DLP_VERSION version;
+      return version.Run(panels->controller, Module(panels), MainWindow(panels));
+    }
+    case DIALOG_OBJOPTION: {
+      DLP_OBJOPTION object_option;
+      return object_option.Run(panels->controller, Module(panels), owner_window, record_id);
+    }
+    case DIALOG_MTLOPTION: {
+      DLP_MTLOPTION material_option;
+      return material_option.Run(panels->controller, Module(panels), owner_window);
+    }
     case DIALOG_ALIGN: {
       DLP_BONEALIGN align;
       return align.Run(panels->controller, Module(panels), owner_window);

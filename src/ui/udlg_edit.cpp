@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 #include <vector>
@@ -192,6 +193,7 @@ void UDLGNUMBER<T>::Bind(HWND dlg, int id) {
   maximum = static_cast<T>(65535);
   step = static_cast<T>(1);
   clamp = 0;
+  shown_[0] = '\0';
   if (window != nullptr) Subclass(window);
 }
 
@@ -207,9 +209,8 @@ template <typename T>
 void UDLGNUMBER<T>::WriteText() {
   if (window == nullptr) return;
   // "%.2f" of a float near its largest value needs 42 characters.
-  char text[64];
-  snprintf(text, sizeof text, format, value);
-  SetWindowTextA(window, text);
+  snprintf(shown_, sizeof shown_, format, value);
+  SetWindowTextA(window, shown_);
 }
 
 template <typename T>
@@ -235,8 +236,10 @@ int UDLGNUMBER<T>::TakeChanged() {
 template <typename T>
 void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
-  char text[20] = "";
-  GetWindowTextA(window, text, sizeof text);  // at most 19 characters
+  char text[sizeof shown_] = "";
+  GetWindowTextA(window, text, sizeof text);
+  if (shown_[0] != '\0' && strcmp(text, shown_) == 0) return;
+  text[19] = '\0';  // at most 19 characters are read
   T v;
   if (ParseEditNumber(text, &v)) {
     v = Clamped(v);

@@ -60,6 +60,10 @@ class UDLGNUMBER : public UDLG {
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The text the wrapper last wrote: while the control still shows it, the
+  // value is what the wrapper holds, not what the text reads as (a weight
+  // shown as "0.33" stays 0.333 until the user edits it).
+  char shown_[64] = "";
   void ReadValue();
   void WriteText();
   T Clamped(T v) const;
