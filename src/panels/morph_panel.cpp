@@ -1,5 +1,7 @@
 #include "panels/morph_panel.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 
 #include "controller/dlmain.h"
@@ -136,9 +138,16 @@ void DLP_OBJMORPHONE::Draw() {
     float w = base ? object->base_weight : target != nullptr ? target->weight : 0.0f;
     FillBox(window, MORPH_BAR_X, MORPH_BAR_Y, BarLength(w), MORPH_BAR_HEIGHT, kBar);
   }
-  if (base && edit) TextAt(window, 0, 2, ink, "Base Vertex");
-  else if (base) TextAt(window, 0, 2, ink, "Base Vertex(%.2f)", object->base_weight);
-  else if (target != nullptr) TextAt(window, 0, 2, ink, "%s", target->name);
+  TextAt(window, 0, 2, ink, "%s", Label().c_str());
+}
+
+std::string DLP_OBJMORPHONE::Label() const {
+  if (object == nullptr) return std::string();
+  if (!base) return target != nullptr ? std::string(target->name) : std::string();
+  if (object->HasFlag(OBJ_MORPH_EDIT)) return "Base Vertex";
+  char text[64];
+  snprintf(text, sizeof text, "Base Vertex(%.2f)", object->base_weight);
+  return text;
 }
 
 void DLP_OBJMORPHONE::OnPaint() {

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/udlg.h"
@@ -52,6 +53,8 @@ class DLP_OBJMORPHONE : public UWINMQ {
   // The model's records were replaced: the row forgets them.
   void Drop();
   void Draw();
+  // What the row writes: the target's name, or the base shape's label.
+  std::string Label() const;
   void Place(int scroll_position, int width);
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_OBJMORPHONE();
