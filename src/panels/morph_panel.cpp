@@ -69,28 +69,31 @@ bool DLP_OBJMORPHONE::Create(DLP_OBJMORPH* morph_panel, HWND list_area, int32_t 
 LRESULT DLP_OBJMORPHONE::OnInit() {
   RECT c = {0, 0, 0, 0};
   if (area != nullptr) GetClientRect(area, &c);
-  rect = UWIN_RECT{0, 0, static_cast<int>(c.right), MORPH_ROW_HEIGHT};
-  MoveWindow(window, 0, 0, rect.width, rect.height, FALSE);
   // The row paints its whole strip: the spinner must stay on top of that.
   AddStyle(window, WS_CLIPCHILDREN);
   if (!base) {
     weight.Bind(window, IDC_OBJMORPHONE_WEIGHT, 0.0f, 1.0f);
     weight.SetStep(0.01f);
   }
-  Place(0, rect.width);
+  // Stretched to the list's width, out of sight until the panel places it.
+  rect = UWIN_RECT{0, 0, 0, MORPH_ROW_HEIGHT};
+  window_y_ = -MORPH_ROW_HEIGHT;
+  Place(MORPH_ROW_HEIGHT * (index + 1), static_cast<int>(c.right), static_cast<int>(c.bottom));
   return TRUE;
 }
 
-void DLP_OBJMORPHONE::Place(int scroll_position, int width) {
+void DLP_OBJMORPHONE::Place(int scroll_position, int width, int area_height) {
   int new_y = MORPH_ROW_HEIGHT * index - scroll_position;
   bool resized = width != rect.width;
-  if (new_y != y || resized || x != 0 || window == nullptr) {
-    x = 0;
-    y = new_y;
+  auto seen = [area_height](int top) { return top + MORPH_ROW_HEIGHT > 0 && top < area_height; };
+  x = 0;
+  y = new_y;
+  if (window != nullptr && (resized || (new_y != window_y_ && (seen(new_y) || seen(window_y_))))) {
     rect = UWIN_RECT{0, y, width, MORPH_ROW_HEIGHT};
-    if (window != nullptr) MoveWindow(window, 0, y, width, MORPH_ROW_HEIGHT, TRUE);
+    window_y_ = y;
+    MoveWindow(window, 0, y, width, MORPH_ROW_HEIGHT, TRUE);
   }
-  if (weight.window == nullptr) return;
+  if (weight.window == nullptr || !resized) return;
   // The spinner sits at the row's right edge.
   RECT r;
   GetWindowRect(weight.window, &r);
@@ -237,12 +240,15 @@ LRESULT DLP_OBJMORPHONE::PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       OnLeftDown();
       return 1;
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      // A second drag begun soon after the first arrives as a double click.
       OnPress(UMOUSE::RIGHT);
       dragging_ = true;
       drag_changed_ = false;
       mouse.Update(hwnd);
       return 1;
     case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
       OnPress(UMOUSE::MIDDLE);
       return 1;
     case WM_LBUTTONUP:
@@ -352,7 +358,7 @@ void DLP_OBJMORPH::FillRows() {
   int w = AreaWidth();
   for (int i = 0; i < n; ++i) {
     DLP_OBJMORPHONE* row = rows[static_cast<size_t>(i)].get();
-    row->Place(scroll.position, w);
+    row->Place(scroll.position, w, page);
     if (!IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
     row->Set(o, i == 0 ? nullptr : o->morphs[static_cast<size_t>(i - 1)]);
   }
@@ -360,8 +366,8 @@ void DLP_OBJMORPH::FillRows() {
 }
 
 void DLP_OBJMORPH::PlaceRows() {
-  int w = AreaWidth();
-  for (int i = 0; i < shown; ++i) rows[static_cast<size_t>(i)]->Place(scroll.position, w);
+  int w = AreaWidth(), h = AreaHeight();
+  for (int i = 0; i < shown; ++i) rows[static_cast<size_t>(i)]->Place(scroll.position, w, h);
 }
 
 void DLP_OBJMORPH::RedrawRows() {

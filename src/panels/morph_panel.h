@@ -55,11 +55,15 @@ class DLP_OBJMORPHONE : public UWINMQ {
   void Draw();
   // What the row writes: the target's name, or the base shape's label.
   std::string Label() const;
-  void Place(int scroll_position, int width);
+  // Row i goes to y = 20 i - scroll position. A row that is out of the list
+  // area's sight before and after stays where it is until it comes into
+  // view, so that scrolling a long list moves only what is seen.
+  void Place(int scroll_position, int width, int area_height);
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_OBJMORPHONE();
 
  private:
+  int window_y_ = 0;  // where the row's window is
   bool dragging_ = false;
   bool drag_changed_ = false;
   LRESULT OnInit();

@@ -83,8 +83,10 @@ INPUT MouseAt(int x, int y) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = (x * 65536 + w / 2) / w;
-  in.mi.dy = (y * 65536 + h / 2) / h;
+  // The system maps back with x * w / 65536 rounded down: rounding up here
+  // lands on the pixel asked for.
+  in.mi.dx = (x * 65536 + w - 1) / w;
+  in.mi.dy = (y * 65536 + h - 1) / h;
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   return in;
 }
