@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <map>
+#include <vector>
 
 #include "anim/motion.h"
 #include "host/text.h"
@@ -68,7 +69,7 @@ bool DL_OBJ::SetMorphProperties(DL_MORPH* t, const char* name, int32_t group) {
   return true;
 }
 
-bool DL_OBJ::SetMorphWeight(DL_MORPH* target, float w) {
+bool DL_OBJ::SetMorphWeight(DL_MORPH* target, float w, bool blend) {
   if (IndexOfMorph(target) < 0) return false;
   size_t n = morphs.size();
   std::vector<float> old_w(n), new_w(n);
@@ -109,7 +110,7 @@ bool DL_OBJ::SetMorphWeight(DL_MORPH* target, float w) {
     sum += m->weight;
   }
   base_weight = 1 - sum;
-  BlendMorphs();
+  if (blend) BlendMorphs();
   return changed;
 }
 
@@ -149,14 +150,18 @@ void DL_OBJ::ApplyGroupLimits() {
 }
 
 void DL_OBJ::BlendMorphs() {
+  // The weights once, not once per vertex.
+  std::vector<float> weights(morphs.size());
+  for (size_t i = 0; i < morphs.size(); ++i) weights[i] = morphs[i]->weight;
   for (DL_OBJVERT* v : vertices) {
     if (v->target_pos.empty()) {
       v->morphed_pos = v->base_pos;
       continue;
     }
     VEC3 p = v->base_pos * base_weight;
-    size_t n = v->target_pos.size() < morphs.size() ? v->target_pos.size() : morphs.size();
-    for (size_t i = 0; i < n; ++i) p += v->target_pos[i] * morphs[i]->weight;
+    size_t n = v->target_pos.size() < weights.size() ? v->target_pos.size() : weights.size();
+    const VEC3* t = v->target_pos.data();
+    for (size_t i = 0; i < n; ++i) p += t[i] * weights[i];
     v->morphed_pos = p;
   }
 }

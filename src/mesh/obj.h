@@ -150,7 +150,9 @@ struct DL_OBJ {
   // Each reports whether it changed anything (a name, group, weight, key or
   // flag), so that an edit that changes nothing records no undo step.
   bool SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
-  bool SetMorphWeight(DL_MORPH* t, float w);
+  // blend: false when a full pose update follows, which blends from the
+  // keys just set (a right-drag step need not blend twice).
+  bool SetMorphWeight(DL_MORPH* t, float w, bool blend = true);
   DL_MORPH* FindMorphByName(const char* name) const;
   int IndexOfMorph(const DL_MORPH* t) const;
   bool SetMorphEdit(bool on);

@@ -107,7 +107,7 @@ void DLP_OBJMORPHONE::Set(DL_OBJ* o, DL_MORPH* t) {
   target = base ? nullptr : t;
   if (!base) {
     weight.SetValue(target != nullptr ? target->weight : 0.0f);
-    weight.Enable(true);
+    if (weight.window != nullptr && !IsWindowEnabled(weight.window)) weight.Enable(true);
   }
   Draw();
 }
@@ -136,12 +136,13 @@ void DLP_OBJMORPHONE::Draw() {
   bool current = base ? object->current_morph == nullptr : object->current_morph == target;
   RGBA8 back = current ? kCurrent : base ? kBaseRow : kWhite;
   RGBA8 ink = current ? kWhite : kBlack;
-  FillBox(window, 0, 0, rect.width, MORPH_ROW_HEIGHT, back);
+  WINDOW_PAINT paint(window);
+  paint.Fill(0, 0, rect.width, MORPH_ROW_HEIGHT, back);
   if (!edit) {
     float w = base ? object->base_weight : target != nullptr ? target->weight : 0.0f;
-    FillBox(window, MORPH_BAR_X, MORPH_BAR_Y, BarLength(w), MORPH_BAR_HEIGHT, kBar);
+    paint.Fill(MORPH_BAR_X, MORPH_BAR_Y, BarLength(w), MORPH_BAR_HEIGHT, kBar);
   }
-  TextAt(window, 0, 2, ink, "%s", Label().c_str());
+  paint.Text(0, 2, ink, Label().c_str());
 }
 
 std::string DLP_OBJMORPHONE::Label() const {
@@ -190,7 +191,7 @@ void DLP_OBJMORPHONE::OnMouseMove(WPARAM mk_flags) {
   if (base || !dragging_ || !mouse.Right() || !Ready() || target == nullptr) return;
   // One step of a drag: the weight under the pointer, keyed at the current
   // frame; nothing at all when it is the weight the target has.
-  if (!object->SetMorphWeight(target, DragWeight(mouse.x))) return;
+  if (!object->SetMorphWeight(target, DragWeight(mouse.x), false)) return;
   drag_changed_ = true;
   owner->model->FullPoseUpdate();
   panel->RedrawRows();
@@ -335,43 +336,68 @@ void DLP_OBJMORPH::Refresh() {
   FillRows();
   EnableButtons();
   DL_OBJ* o = CurrentObject();
-  if (o != nullptr) edit_base.Set(o->HasFlag(OBJ_MORPH_EDIT));
+  if (o != nullptr && edit_base.Get() != o->HasFlag(OBJ_MORPH_EDIT)) edit_base.Set(o->HasFlag(OBJ_MORPH_EDIT));
+}
+
+int DLP_OBJMORPH::RowsInSight() const {
+  // Down to the row cut by the list area's bottom edge.
+  int end = (scroll.position + AreaHeight() + MORPH_ROW_HEIGHT - 1) / MORPH_ROW_HEIGHT;
+  return std::max(0, std::min(shown, end));
+}
+
+void DLP_OBJMORPH::MakeRowsInSight() {
+  // The records the rows show (none after they were dropped).
+  DL_OBJ* o = rows.empty() ? CurrentObject() : rows[0]->object;
+  size_t had = rows.size();
+  // Rows that cannot be made (the system is out of windows) leave the
+  // list without them, never a row without a window.
+  GrowRows(RowsInSight());
+  int w = AreaWidth(), h = AreaHeight();
+  for (size_t i = had; i < rows.size(); ++i) {
+    DLP_OBJMORPHONE* row = rows[i].get();
+    row->Place(scroll.position, w, h);
+    if (o != nullptr && i <= o->morphs.size()) row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
+    ShowWindow(row->window, SW_SHOWNA);
+  }
 }
 
 void DLP_OBJMORPH::FillRows() {
   DL_OBJ* o = CurrentObject();
   int n = o != nullptr ? static_cast<int>(o->morphs.size()) + 1 : 0;
-  // Rows that cannot be made (the system is out of windows) leave the
-  // list shorter, never a row without a window.
-  if (!GrowRows(n)) n = static_cast<int>(rows.size());
+  shown = n;
+  int page = AreaHeight();
+  // The bar redraws at each change: only what changed is set.
+  if (scroll.minimum != 0 || scroll.maximum != MORPH_ROW_HEIGHT * n) scroll.SetRange(0, MORPH_ROW_HEIGHT * n);
+  if (scroll.page != page) scroll.SetPage(page);
+  // A list that became shorter does not stay scrolled past its end.
+  int position = std::max(0, std::min(scroll.position, MORPH_ROW_HEIGHT * n - page));
+  if (position != scroll.position || position != scroll.GetPos()) scroll.SetPos(position);
+  // Rows are made when they first come into sight; the others wait.
+  size_t had = rows.size();
+  GrowRows(RowsInSight());
   // Rows go out of use before they are hidden.
   for (size_t i = static_cast<size_t>(n); i < rows.size(); ++i) {
     rows[i]->Drop();
     if (IsWindowVisible(rows[i]->window)) ShowWindow(rows[i]->window, SW_HIDE);
   }
-  shown = n;
-  int page = AreaHeight();
-  scroll.SetRange(0, MORPH_ROW_HEIGHT * n);
-  scroll.SetPage(page);
-  // A list that became shorter does not stay scrolled past its end.
-  scroll.SetPos(std::max(0, std::min(scroll.position, MORPH_ROW_HEIGHT * n - page)));
   int w = AreaWidth();
-  for (int i = 0; i < n; ++i) {
-    DLP_OBJMORPHONE* row = rows[static_cast<size_t>(i)].get();
+  for (size_t i = 0; i < static_cast<size_t>(n) && i < rows.size(); ++i) {
+    DLP_OBJMORPHONE* row = rows[i].get();
     row->Place(scroll.position, w, page);
-    if (!IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
-    row->Set(o, i == 0 ? nullptr : o->morphs[static_cast<size_t>(i - 1)]);
+    row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
+    if (i >= had || !IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
   }
   PaintBelowRows();
 }
 
 void DLP_OBJMORPH::PlaceRows() {
+  MakeRowsInSight();
   int w = AreaWidth(), h = AreaHeight();
-  for (int i = 0; i < shown; ++i) rows[static_cast<size_t>(i)]->Place(scroll.position, w, h);
+  for (size_t i = 0; i < static_cast<size_t>(shown) && i < rows.size(); ++i) rows[i]->Place(scroll.position, w, h);
 }
 
 void DLP_OBJMORPH::RedrawRows() {
-  for (int i = 0; i < shown; ++i) rows[static_cast<size_t>(i)]->Draw();
+  for (size_t i = 0; i < static_cast<size_t>(shown) && i < rows.size(); ++i) rows[i]->Draw();
 }
 
 void DLP_OBJMORPH::PaintBelowRows() {

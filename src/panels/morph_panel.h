@@ -1,9 +1,10 @@
 // The morph panel: a row for the base shape and one per morph target of the
 // current object, each with its weight as a red bar and a spinner; the
 // targets are created, deleted, duplicated and edited from its buttons, and
-// weighted by a right-drag in a row. Rows are made as the list needs them
-// and never destroyed before the panel, so an object with any number of
-// targets has all of them in the list.
+// weighted by a right-drag in a row. A row is made when its place in the
+// list first comes into sight and is never destroyed before the panel, so
+// an object with any number of targets has all of them in the list, and a
+// long list costs only the rows that were seen.
 #pragma once
 
 #include <stdint.h>
@@ -81,10 +82,11 @@ class DLP_OBJMORPHONE : public UWINMQ {
 class DLP_OBJMORPH : public UWINMQ {
  public:
   HWND area = nullptr;
-  // Individually allocated: a row's window holds the row's address.
+  // Individually allocated: a row's window holds the row's address. Row i
+  // shows list entry i; rows past the ones seen so far are not made yet.
   std::vector<std::unique_ptr<DLP_OBJMORPHONE>> rows;
   UDLGSCROLL scroll;
-  int shown = 0;
+  int shown = 0;  // entries in the list: the base shape and the targets
   UDLGCHECK edit_base;  // "現物"
   int width = 0;
 
@@ -118,6 +120,9 @@ class DLP_OBJMORPH : public UWINMQ {
   void Layout();
   void FillRows();
   void PlaceRows();
+  // The entries from the first up to the last one the list area shows.
+  int RowsInSight() const;
+  void MakeRowsInSight();
   void PaintBelowRows();
   void EnableButtons();
   bool GrowRows(int n);

@@ -341,14 +341,18 @@ TEST(MorphPanel, TheLastOf150TargetsCanBeWeightedFromThePanel) {
   for (int i = 1; i <= 150; ++i) names.push_back("t" + std::to_string(i));
   MORPH_FIXTURE f(names);
   ASSERT_EQ(f.panel.shown, 151);
-  DLP_OBJMORPHONE* last = f.Row(150);
-  EXPECT_EQ(last->Label(), "t150");
+  // Only the rows seen so far are made.
+  EXPECT_LT(f.panel.rows.size(), 20u);
   // Wheel to the end of the list.
   f.Click(0);
   RECT area;
   GetWindowRect(f.panel.area, &area);
   WheelAt(area.left + 20, area.top + 30, -200);
   PumpMessages();
+  ASSERT_EQ(f.panel.rows.size(), 151u);
+  DLP_OBJMORPHONE* last = f.Row(150);
+  EXPECT_EQ(last->Label(), "t150");
+  EXPECT_TRUE(IsWindowVisible(last->window));
   RECT row;
   GetWindowRect(last->window, &row);
   EXPECT_EQ(row.bottom, area.bottom) << "the last row ends where the list does";
