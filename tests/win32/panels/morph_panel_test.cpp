@@ -51,6 +51,7 @@ struct MORPH_FIXTURE {
     obj = doc.MakeCurrent(0);
     for (const std::string& n : names) CopyText(obj->NewMorph()->name, sizeof obj->morphs[0]->name, n.c_str());
     obj->SetMorphEdit(false);
+    doc.controller.RequestUndoStep();  // the targets as the user made them
     FakeUi().on_refresh = [this](int p) {
       if (p == PANEL_OBJMORPH) panel.Refresh();
     };
@@ -297,6 +298,16 @@ TEST(MorphPanel, NewSettingsAndDuplicateRecordOneStepForAChangeAndNoneOtherwise)
   EXPECT_EQ(f.Target(2)->group, 100);
   EXPECT_EQ(f.Row(3)->Label(), f.Target(2)->name);
   EXPECT_EQ(f.doc.UndoStates(), ++states);
+
+  // The host's undo back to before "新規": one target again, and the rows
+  // show it without a record of what was undone.
+  f.doc.Undo(states - 3);
+  ASSERT_EQ(f.Current()->morphs.size(), 1u);
+  EXPECT_STREQ(f.Target(0)->name, "a");
+  EXPECT_EQ(f.panel.shown, 2);
+  EXPECT_EQ(f.Row(1)->target, f.Target(0));
+  EXPECT_EQ(f.Row(2)->target, nullptr);
+  EXPECT_FALSE(IsWindowVisible(f.Row(2)->window));
 }
 
 TEST(MorphPanel, ADoubleClickEditsTheRowsTargetAndAStoredGroupIsKeptUnlessEdited) {
