@@ -26,8 +26,8 @@ double Now() {
 void Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   size_t n = ms.size();
-  printf("%-44s median %6.2f ms  90%% %6.2f ms  max %6.2f ms  (%zu runs)\n", what, ms[n / 2], ms[n * 9 / 10],
-         ms[n - 1], n);
+  printf("%-44s median %6.2f ms  90%% %6.2f ms  max %6.2f ms  (%d runs)\n", what, ms[n / 2], ms[n * 9 / 10],
+         ms[n - 1], static_cast<int>(n));
 }
 
 // Refreshes, then lets every window paint what the refresh left to paint.
