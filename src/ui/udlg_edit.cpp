@@ -193,7 +193,6 @@ void UDLGNUMBER<T>::Bind(HWND dlg, int id) {
   maximum = static_cast<T>(65535);
   step = static_cast<T>(1);
   clamp = 0;
-  shown_[0] = '\0';
   if (window != nullptr) Subclass(window);
 }
 
@@ -240,10 +239,11 @@ int UDLGNUMBER<T>::TakeChanged() {
 template <typename T>
 void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
-  char text[sizeof shown_] = "";
-  GetWindowTextA(window, text, sizeof text);
-  if (shown_[0] != '\0' && strcmp(text, shown_) == 0) return;
-  text[19] = '\0';  // at most 19 characters are read
+  char text[20] = "";
+  GetWindowTextA(window, text, sizeof text);  // at most 19 characters
+  // The text the wrapper wrote, untouched: the value it stands for is kept
+  // as it is, not rounded to what the format shows.
+  if (strncmp(text, shown_, sizeof text - 1) == 0) return;
   T v;
   if (ParseEditNumber(text, &v)) {
     v = Clamped(v);

@@ -44,12 +44,12 @@ void PanelRefresh(DL_PANELS*, int panel) {
 
 void PanelsDropRecords(DL_PANELS*) {
   ++FakeUi().drops;
-  if (FakeUi().on_drop) FakeUi().on_drop();
+  if (FakeUi().on_drop_records) FakeUi().on_drop_records();
 }
 
 void PanelsEmptyLists(DL_PANELS*) {
   ++FakeUi().empties;
-  if (FakeUi().on_empty) FakeUi().on_empty();
+  if (FakeUi().on_empty_lists) FakeUi().on_empty_lists();
 }
 void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
 void* PanelWindow(const DL_PANELS*, int) { return nullptr; }

@@ -22,14 +22,13 @@ struct FAKE_UI {
   std::function<void()> during_file_dialog;
   void* host_panel = nullptr;
   bool host_panel_is_descendant = true;
+  // Run after a refresh, a drop of records or an emptying was counted, so
+  // that window tests can hand them on to real panels.
+  std::function<void(int panel)> on_refresh;
+  std::function<void()> on_drop_records;
+  std::function<void()> on_empty_lists;
   // Runs instead of a modal dialog; the answer is its end code.
   std::function<int(int dialog, void* owner, int32_t record_id, const float* values)> dialog;
-  // Run when the controller refreshes a panel, announces that the model's
-  // records were replaced, or empties the lists (Windows tests pass these
-  // on to real panels).
-  std::function<void(int panel)> on_refresh;
-  std::function<void()> on_drop;
-  std::function<void()> on_empty;
 
   // What happened.
   bool exists[PANEL_SET_COUNT + 1] = {};

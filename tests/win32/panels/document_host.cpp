@@ -34,8 +34,8 @@ DOCUMENT_HOST::DOCUMENT_HOST() : controller(host.controller) {
 
 DOCUMENT_HOST::~DOCUMENT_HOST() {
   FakeUi().on_refresh = nullptr;
-  FakeUi().on_drop = nullptr;
-  FakeUi().on_empty = nullptr;
+  FakeUi().on_drop_records = nullptr;
+  FakeUi().on_empty_lists = nullptr;
   FakeUi().dialog = nullptr;
   // The document closes as the host closes it.
   Send(EV_END_DOCUMENT);

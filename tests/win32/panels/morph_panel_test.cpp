@@ -55,8 +55,8 @@ struct MORPH_FIXTURE {
     FakeUi().on_refresh = [this](int p) {
       if (p == PANEL_OBJMORPH) panel.Refresh();
     };
-    FakeUi().on_drop = [this] { panel.DropRecords(); };
-    FakeUi().on_empty = [this] { panel.EmptyList(); };
+    FakeUi().on_drop_records = [this] { panel.DropRecords(); };
+    FakeUi().on_empty_lists = [this] { panel.EmptyList(); };
     panel.Create(&doc.controller, TestModule(), doc.host.main_window);
     SetWindowPos(panel.window, nullptr, 760, 100, 200, height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(panel.window, SW_SHOWNOACTIVATE);
@@ -65,8 +65,8 @@ struct MORPH_FIXTURE {
   ~MORPH_FIXTURE() {
     // The panel goes before the document closes.
     FakeUi().on_refresh = nullptr;
-    FakeUi().on_drop = nullptr;
-    FakeUi().on_empty = nullptr;
+    FakeUi().on_drop_records = nullptr;
+    FakeUi().on_empty_lists = nullptr;
   }
   DL_OBJ* Current() const { return doc.model()->current_object; }
   DL_MORPH* Target(int i) const { return Current()->morphs[static_cast<size_t>(i)]; }

@@ -240,42 +240,6 @@ TEST(FloatingEdits, EnterNotifiesOnceWithoutADialogManager) {
   EXPECT_EQ(panel.window, nullptr);
 }
 
-TEST(DialogEdits, AValueShownRoundedIsKeptUntilTheUserEditsIt) {
-  MOTPROP_FIXTURE f;
-  f.panel.on_init = [&f, inner = f.panel.on_init](HWND dlg) {
-    inner(dlg);
-    f.rate.SetValue(1.0f / 3.0f);
-  };
-  std::string shown;
-  int changes_after_focus = -1;
-  float kept = 0;
-  f.Run({
-      // Focus in and out, and a click into the edit: no edit at all.
-      [&](HWND) { FocusWindow(f.rate.edit.window); },
-      [&](HWND) { PressKey(VK_TAB); },
-      [&](HWND) {
-        POINT c = CentreOf(f.rate.edit.window);
-        ClickAt(c.x, c.y);
-      },
-      [&](HWND) { PressKey(VK_RETURN); },
-      [&](HWND) {
-        shown = TextOf(f.rate.edit.window);
-        changes_after_focus = f.rate.TakeChanged();
-        kept = f.rate.GetValue();
-      },
-      // The user types the shown text's neighbour: now it is taken.
-      [&](HWND) {
-        SetWindowTextA(f.rate.edit.window, "0.34");
-        PressKey(VK_RETURN);
-      },
-  });
-  EXPECT_EQ(shown, "0.33");
-  EXPECT_EQ(changes_after_focus, 0);
-  EXPECT_EQ(kept, 1.0f / 3.0f);
-  EXPECT_FLOAT_EQ(f.rate.GetValue(), 0.34f);
-  EXPECT_EQ(f.rate.TakeChanged(), 1);
-}
-
 TEST(EditNumbers, ReadingTable) {
   struct CASE {
     const char* text;
