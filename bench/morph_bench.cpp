@@ -108,24 +108,28 @@ FACE_SCENE& Scene() {
   return *scene;
 }
 
-// With range 1 the views are not redrawn: the model's share alone.
+// Range 0: what the step itself costs: the weight, the pose update and the
+// display copy written (as the next drawing pass writes it). Range 1: the
+// same with the whole drawing pass the step asks the host for, the bones'
+// overlay included.
 void BM_MorphDragStep50k(benchmark::State& state) {
   FACE_SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
   g_controller = &s.controller;
   s.controller.SetActive(&s.doc, TRUE);
   DL_MORPH* target = s.obj->morphs[0];
-  bool redraw = state.range(0) == 0;
+  bool whole_pass = state.range(0) == 1;
   int step = 0;
   for (auto _ : state) {
     // The pointer moves one pixel: a new weight every step.
     float w = static_cast<float>(step++ % 48) / 48.0f;
     s.obj->SetMorphWeight(target, w, false);  // as the panel does: the pose update blends
     s.controller.model->FullPoseUpdate();
-    if (redraw) s.controller.RequestRedraw();
+    if (whole_pass) s.controller.RequestRedraw();
+    else s.controller.model->WriteAllPositions();
     benchmark::DoNotOptimize(s.obj->vertices[0]->skinned_pos);
   }
-  state.SetLabel(redraw ? "weight, pose update, redraw (display copy)" : "weight and pose update");
+  state.SetLabel(whole_pass ? "weight, pose update, the host's drawing pass" : "weight, pose update, display copy");
   s.controller.SetActive(&s.doc, FALSE);
 }
 BENCHMARK(BM_MorphDragStep50k)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
