@@ -93,6 +93,7 @@ void DLP_OBJMORPHONE::Place(int scroll_position, int width, int area_height) {
     window_y_ = y;
     MoveWindow(window, 0, y, width, MORPH_ROW_HEIGHT, TRUE);
   }
+  if (!loaded_ && object != nullptr && seen(new_y)) Load();
   if (weight.window == nullptr || !resized) return;
   // The spinner sits at the row's right edge.
   RECT r;
@@ -105,6 +106,20 @@ void DLP_OBJMORPHONE::Place(int scroll_position, int width, int area_height) {
 void DLP_OBJMORPHONE::Set(DL_OBJ* o, DL_MORPH* t) {
   object = o;
   target = base ? nullptr : t;
+  // The row loads when it is placed in sight: a refresh of a long list
+  // costs the rows that are seen.
+  loaded_ = false;
+}
+
+bool DLP_OBJMORPHONE::InSight() const {
+  RECT c = {0, 0, 0, 0};
+  if (area != nullptr) GetClientRect(area, &c);
+  return y + MORPH_ROW_HEIGHT > 0 && y < c.bottom;
+}
+
+void DLP_OBJMORPHONE::Load() {
+  if (object == nullptr) return;
+  loaded_ = true;
   if (!base) {
     weight.SetValue(target != nullptr ? target->weight : 0.0f);
     if (weight.window != nullptr && !IsWindowEnabled(weight.window)) weight.Enable(true);
@@ -115,6 +130,7 @@ void DLP_OBJMORPHONE::Set(DL_OBJ* o, DL_MORPH* t) {
 void DLP_OBJMORPHONE::Drop() {
   object = nullptr;
   target = nullptr;
+  loaded_ = false;
   dragging_ = false;
   drag_changed_ = false;
 }
@@ -125,14 +141,16 @@ bool DLP_OBJMORPHONE::Ready() const {
 
 void DLP_OBJMORPHONE::Draw() {
   if (owner == nullptr || object == nullptr || window == nullptr) return;
+  // A row out of sight draws when it comes into sight.
+  if (!InSight()) {
+    loaded_ = false;
+    return;
+  }
   bool edit = object->HasFlag(OBJ_MORPH_EDIT);
   if (weight.window != nullptr && (IsWindowVisible(weight.window) != FALSE) == edit)
     ShowWindow(weight.window, edit ? SW_HIDE : SW_SHOWNA);
-  // A row out of sight or in a hidden panel paints when it is shown.
-  if (!IsWindowVisible(window) || y + MORPH_ROW_HEIGHT <= 0) return;
-  RECT area_client = {0, 0, 0, 0};
-  if (area != nullptr) GetClientRect(area, &area_client);
-  if (y >= area_client.bottom) return;
+  // A row of a hidden panel paints when it is shown.
+  if (!IsWindowVisible(window)) return;
   bool current = base ? object->current_morph == nullptr : object->current_morph == target;
   RGBA8 back = current ? kCurrent : base ? kBaseRow : kWhite;
   RGBA8 ink = current ? kWhite : kBlack;
@@ -355,8 +373,8 @@ void DLP_OBJMORPH::MakeRowsInSight() {
   int w = AreaWidth(), h = AreaHeight();
   for (size_t i = had; i < rows.size(); ++i) {
     DLP_OBJMORPHONE* row = rows[i].get();
-    row->Place(scroll.position, w, h);
     if (o != nullptr && i <= o->morphs.size()) row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
+    row->Place(scroll.position, w, h);
     ShowWindow(row->window, SW_SHOWNA);
   }
 }
@@ -383,8 +401,8 @@ void DLP_OBJMORPH::FillRows() {
   int w = AreaWidth();
   for (size_t i = 0; i < static_cast<size_t>(n) && i < rows.size(); ++i) {
     DLP_OBJMORPHONE* row = rows[i].get();
-    row->Place(scroll.position, w, page);
     row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
+    row->Place(scroll.position, w, page);
     if (i >= had || !IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
   }
   PaintBelowRows();

@@ -49,8 +49,11 @@ class DLP_OBJMORPHONE : public UWINMQ {
 
   // Row 0 is the base shape's row, the others are target rows.
   bool Create(DLP_OBJMORPH* morph_panel, HWND list_area, int32_t row_index);
-  // Stores the records, loads the spinner and draws the row.
+  // Stores the records; the row loads its spinner and draws when it is
+  // next placed in sight.
   void Set(DL_OBJ* o, DL_MORPH* t);
+  // Whether the row lies in the list area's sight (scrolled into view).
+  bool InSight() const;
   // The model's records were replaced: the row forgets them.
   void Drop();
   void Draw();
@@ -58,13 +61,16 @@ class DLP_OBJMORPHONE : public UWINMQ {
   std::string Label() const;
   // Row i goes to y = 20 i - scroll position. A row that is out of the list
   // area's sight before and after stays where it is until it comes into
-  // view, so that scrolling a long list moves only what is seen.
+  // view, so that scrolling a long list moves only what is seen; a row in
+  // sight whose records changed loads them.
   void Place(int scroll_position, int width, int area_height);
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_OBJMORPHONE();
 
  private:
-  int window_y_ = 0;  // where the row's window is
+  int window_y_ = 0;     // where the row's window is
+  bool loaded_ = false;  // the spinner and the drawing show the records
+  void Load();
   bool dragging_ = false;
   bool drag_changed_ = false;
   LRESULT OnInit();
