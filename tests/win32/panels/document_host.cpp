@@ -122,7 +122,7 @@ void WheelAt(int x, int y, int notches) {
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
-void ClickControl(HWND dialog, int id) {
+void ClickDialogItem(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
   if (control == nullptr) return;
   POINT c = CentreOf(control);

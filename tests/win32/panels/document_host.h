@@ -49,7 +49,7 @@ struct DOCUMENT_HOST {
 void DoubleClickAt(int x, int y);
 void RightDrag(int x0, int y0, int x1, int y1);
 void WheelAt(int x, int y, int notches);
-void ClickControl(HWND dialog, int id);
+void ClickDialogItem(HWND dialog, int id);
 // The screen's pixel (after the windows painted).
 COLORREF ScreenPixel(int x, int y);
 // The enabled, visible dialog of this thread that is not a child: the modal

@@ -99,7 +99,7 @@ struct MORPH_FIXTURE {
     PumpMessages();
   }
   void Button(int id) {
-    ClickControl(panel.window, id);
+    ClickDialogItem(panel.window, id);
     PumpMessages();
   }
   void Repaint() {
@@ -276,7 +276,7 @@ TEST(MorphPanel, NewSettingsAndDuplicateRecordOneStepForAChangeAndNoneOtherwise)
                            [&] {
                              HWND dlg = ModalInFront();
                              group_shown = TextOf(SpinnerEdit(dlg, IDC_MORPHTARGETPROP_GROUP));
-                             ClickControl(dlg, IDOK);
+                             ClickDialogItem(dlg, IDOK);
                            }}));
   EXPECT_EQ(group_shown, "100");
   EXPECT_STREQ(f.Target(1)->name, "笑顔");
@@ -285,10 +285,10 @@ TEST(MorphPanel, NewSettingsAndDuplicateRecordOneStepForAChangeAndNoneOtherwise)
   EXPECT_EQ(f.doc.UndoStates(), ++states);
 
   // OK without an edit, and Cancel after one: no step.
-  RunScripted([&] { f.Button(IDC_OBJMORPH_SETTINGS); }, {[&] { ClickControl(ModalInFront(), IDOK); }});
+  RunScripted([&] { f.Button(IDC_OBJMORPH_SETTINGS); }, {[&] { ClickDialogItem(ModalInFront(), IDOK); }});
   RunScripted([&] { f.Button(IDC_OBJMORPH_SETTINGS); },
               {[&] { SetWindowTextA(GetDlgItem(ModalInFront(), IDC_MORPHTARGETPROP_NAME), "x"); },
-               [&] { ClickControl(ModalInFront(), IDCANCEL); }});
+               [&] { ClickDialogItem(ModalInFront(), IDCANCEL); }});
   EXPECT_STREQ(f.Target(1)->name, "笑顔");
   EXPECT_EQ(f.doc.UndoStates(), states);
 
@@ -324,7 +324,7 @@ TEST(MorphPanel, ADoubleClickEditsTheRowsTargetAndAStoredGroupIsKeptUnlessEdited
               {[&] {
                  HWND dlg = ModalInFront();
                  shown = TextOf(SpinnerEdit(dlg, IDC_MORPHTARGETPROP_GROUP));
-                 ClickControl(dlg, IDOK);
+                 ClickDialogItem(dlg, IDOK);
                }});
   EXPECT_EQ(shown, "100");
   EXPECT_EQ(f.Target(0)->group, 250);
@@ -339,7 +339,7 @@ TEST(MorphPanel, ADoubleClickEditsTheRowsTargetAndAStoredGroupIsKeptUnlessEdited
                  shown = TextOf(SpinnerEdit(dlg, IDC_MORPHTARGETPROP_GROUP));
                  SetWindowTextA(GetDlgItem(dlg, IDC_MORPHTARGETPROP_NAME), "まばたき");
                },
-               [&] { ClickControl(ModalInFront(), IDOK); }});
+               [&] { ClickDialogItem(ModalInFront(), IDOK); }});
   EXPECT_EQ(shown, "0");
   EXPECT_STREQ(f.Target(1)->name, "まばたき");
   EXPECT_EQ(f.Target(1)->group, -3);

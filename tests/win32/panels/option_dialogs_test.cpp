@@ -111,12 +111,12 @@ TEST(OptionDialog, ShowsAndHidesTheDebugPanelAndKeepsTheHelpFolder) {
                  shown_checked = Checked(dlg, IDC_OPTION_SHOW_DEBUG);
                  shown_path = TextOf(GetDlgItem(dlg, IDC_OPTION_HELP_PATH));
                  SaveScreenshot(dlg, "option_dialog");
-                 ClickControl(dlg, IDC_OPTION_SHOW_DEBUG);
+                 ClickDialogItem(dlg, IDC_OPTION_SHOW_DEBUG);
                },
                [&] {
                  HWND dlg = ModalInFront();
                  SetWindowTextA(GetDlgItem(dlg, IDC_OPTION_HELP_PATH), "C:\\ヘルプ\\rigvane");
-                 ClickControl(dlg, IDOK);
+                 ClickDialogItem(dlg, IDOK);
                }});
   EXPECT_TRUE(shown_checked);
   EXPECT_EQ(shown_path, "C:\\Program Files\\Rigvane\\help");
@@ -126,15 +126,15 @@ TEST(OptionDialog, ShowsAndHidesTheDebugPanelAndKeepsTheHelpFolder) {
 
   // Checked again: shown again. Cancel changes nothing.
   RunScripted([&] { c.RunOptionDialog(f.Main()); },
-              {[&] { ClickControl(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
-               [&] { ClickControl(ModalInFront(), IDOK); }});
+              {[&] { ClickDialogItem(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
+               [&] { ClickDialogItem(ModalInFront(), IDOK); }});
   EXPECT_TRUE(c.show_debug);
   EXPECT_TRUE(FakeUi().visible[PANEL_DEBUG]);
   RunScripted([&] { c.RunOptionDialog(f.Main()); },
-              {[&] { ClickControl(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
+              {[&] { ClickDialogItem(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
                [&] {
                  SetWindowTextA(GetDlgItem(ModalInFront(), IDC_OPTION_HELP_PATH), "D:\\other");
-                 ClickControl(ModalInFront(), IDCANCEL);
+                 ClickDialogItem(ModalInFront(), IDCANCEL);
                }});
   EXPECT_TRUE(c.show_debug);
   EXPECT_STREQ(c.help_path, "C:\\ヘルプ\\rigvane");
@@ -144,8 +144,8 @@ TEST(OptionDialog, ShowsAndHidesTheDebugPanelAndKeepsTheHelpFolder) {
   c.show_debug = FALSE;
   c.ApplyDebugSetting();
   RunScripted([&] { c.RunOptionDialog(f.Main()); },
-              {[&] { ClickControl(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
-               [&] { ClickControl(ModalInFront(), IDOK); }});
+              {[&] { ClickDialogItem(ModalInFront(), IDC_OPTION_SHOW_DEBUG); },
+               [&] { ClickDialogItem(ModalInFront(), IDOK); }});
   EXPECT_TRUE(c.show_debug);
   EXPECT_FALSE(FakeUi().visible[PANEL_DEBUG]);
 }
@@ -160,20 +160,20 @@ TEST(OptionDialog, AFolderChosenWithTheButtonStaysEvenWhenTheDialogIsCancelled) 
   RunScripted([&] { c.RunOptionDialog(f.Main()); },
               {[&] {
                  HWND dlg = ModalInFront();
-                 ClickControl(dlg, IDC_OPTION_SHOW_DEBUG);  // the user's change, not applied yet
+                 ClickDialogItem(dlg, IDC_OPTION_SHOW_DEBUG);  // the user's change, not applied yet
                },
-               [&] { ClickControl(ModalInFront(), IDC_OPTION_BROWSE); },
+               [&] { ClickDialogItem(ModalInFront(), IDC_OPTION_BROWSE); },
                [&] {
                  // The folder dialog: another folder, then its OK.
                  HWND browse = ModalInFront();
                  SendMessageA(browse, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>("C:\\users"));
                },
-               [&] { ClickControl(ModalInFront(), IDOK); },
+               [&] { ClickDialogItem(ModalInFront(), IDOK); },
                [&] {
                  HWND dlg = ModalInFront();
                  shown_path = TextOf(GetDlgItem(dlg, IDC_OPTION_HELP_PATH));
                  still_unchecked = !Checked(dlg, IDC_OPTION_SHOW_DEBUG);
-                 ClickControl(dlg, IDCANCEL);
+                 ClickDialogItem(dlg, IDCANCEL);
                }});
   EXPECT_EQ(_stricmp(c.help_path, "C:\\users"), 0) << c.help_path;
   EXPECT_EQ(_stricmp(shown_path.c_str(), "C:\\users"), 0) << shown_path;
@@ -197,7 +197,7 @@ TEST(ObjectOptions, OkRecordsOneStepForAChangeAndTheHostUndoRestoresIt) {
                  checked = Checked(dlg, IDC_OBJOPTION_USE_WEIGHT);
                  bones_listed = static_cast<int>(SendDlgItemMessageA(dlg, IDC_OBJOPTION_BONE, CB_GETCOUNT, 0, 0));
                  SaveScreenshot(dlg, "object_option_dialog");
-                 ClickControl(dlg, IDC_OBJOPTION_USE_WEIGHT);
+                 ClickDialogItem(dlg, IDC_OBJOPTION_USE_WEIGHT);
                },
                [&] {
                  FocusWindow(GetDlgItem(ModalInFront(), IDC_OBJOPTION_BONE));
@@ -207,7 +207,7 @@ TEST(ObjectOptions, OkRecordsOneStepForAChangeAndTheHostUndoRestoresIt) {
                  HWND dlg = ModalInFront();
                  LRESULT i = SendDlgItemMessageA(dlg, IDC_OBJOPTION_BONE, CB_GETCURSEL, 0, 0);
                  chosen = static_cast<int32_t>(SendDlgItemMessageA(dlg, IDC_OBJOPTION_BONE, CB_GETITEMDATA, i, 0));
-                 ClickControl(dlg, IDOK);
+                 ClickDialogItem(dlg, IDOK);
                }});
   EXPECT_EQ(name, "人体");
   EXPECT_TRUE(checked);
@@ -219,10 +219,10 @@ TEST(ObjectOptions, OkRecordsOneStepForAChangeAndTheHostUndoRestoresIt) {
   EXPECT_EQ(f.doc.UndoStates(), states + 1);
 
   // OK without a change, and Cancel after one: no step.
-  RunScripted([&] { c.RunObjectOptions(f.Main(), f.uid); }, {[&] { ClickControl(ModalInFront(), IDOK); }});
+  RunScripted([&] { c.RunObjectOptions(f.Main(), f.uid); }, {[&] { ClickDialogItem(ModalInFront(), IDOK); }});
   RunScripted([&] { c.RunObjectOptions(f.Main(), f.uid); },
-              {[&] { ClickControl(ModalInFront(), IDC_OBJOPTION_USE_WEIGHT); },
-               [&] { ClickControl(ModalInFront(), IDCANCEL); }});
+              {[&] { ClickDialogItem(ModalInFront(), IDC_OBJOPTION_USE_WEIGHT); },
+               [&] { ClickDialogItem(ModalInFront(), IDCANCEL); }});
   EXPECT_FALSE(f.Object()->HasFlag(OBJ_USE_WEIGHT));
   EXPECT_EQ(f.doc.UndoStates(), states + 1);
 
@@ -246,7 +246,7 @@ TEST(ObjectOptions, ShareTheirPlacementWithTheMaterialOptions) {
                  SaveScreenshot(dlg, "material_option_dialog");
                  SetWindowPos(dlg, nullptr, 300, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
                },
-               [&] { ClickControl(ModalInFront(), IDOK); }});
+               [&] { ClickDialogItem(ModalInFront(), IDOK); }});
   EXPECT_EQ(material, "肌");
   RunScripted([&] { c.RunObjectOptions(f.Main(), f.uid); },
               {[&] {
@@ -254,13 +254,13 @@ TEST(ObjectOptions, ShareTheirPlacementWithTheMaterialOptions) {
                  where = RectOf(dlg);
                  SetWindowPos(dlg, nullptr, 350, 520, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
                },
-               [&] { ClickControl(ModalInFront(), IDCANCEL); }});
+               [&] { ClickDialogItem(ModalInFront(), IDCANCEL); }});
   EXPECT_EQ(where.left, 300);
   EXPECT_EQ(where.top, 500);
   RunScripted([&] { c.RunMaterialOptions(command.window); },
               {[&] {
                  where = RectOf(ModalInFront());
-                 ClickControl(ModalInFront(), IDCANCEL);
+                 ClickDialogItem(ModalInFront(), IDCANCEL);
                }});
   EXPECT_EQ(where.left, 350);
   EXPECT_EQ(where.top, 520);
@@ -276,7 +276,7 @@ TEST(MaterialOptions, ANameIsShownAsLongAsTheHostWritesIt) {
   RunScripted([&] { f.doc.controller.RunMaterialOptions(f.Main()); },
               {[&] {
                  shown = TextOf(GetDlgItem(ModalInFront(), IDC_MTLOPTION_NAME));
-                 ClickControl(ModalInFront(), IDOK);
+                 ClickDialogItem(ModalInFront(), IDOK);
                }});
   EXPECT_EQ(shown, long_name);
   // Without a current material the command opens nothing.
@@ -299,7 +299,7 @@ TEST(VersionDialog, OpensCentredOnTheHostWindowWhereverItIs) {
                    dialog = RectOf(dlg);
                    note = TextOf(GetDlgItem(dlg, IDC_VERSION_NOTE));
                    if (at.x == 100) SaveScreenshot(dlg, "version_dialog");
-                   ClickControl(dlg, IDOK);
+                   ClickDialogItem(dlg, IDOK);
                  }});
     EXPECT_NEAR((dialog.left + dialog.right) / 2, (host.left + host.right) / 2, 1) << at.x;
     EXPECT_NEAR((dialog.top + dialog.bottom) / 2, (host.top + host.bottom) / 2, 1) << at.x;
