@@ -434,10 +434,15 @@ void DLMAIN::RunObjectOptions(void* owner, int32_t object_uid) {
   if (o == nullptr) return;
   uint32_t use_weight = o->flags & OBJ_USE_WEIGHT;
   int32_t bone = o->obj_bone.bone_id;
+  uint32_t generation = model_generation;
   if (PanelsRunDialog(panels, DIALOG_OBJOPTION, owner, object_uid, nullptr) != 1) return;
   // The dialog looked the object up again itself; so does the controller.
-  o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  // Records replaced meanwhile (a host undo) were compared with nothing.
+  if (model == nullptr || model_generation != generation) return;
+  o = model->FindObjectByUid(object_uid);
   if (o == nullptr || ((o->flags & OBJ_USE_WEIGHT) == use_weight && o->obj_bone.bone_id == bone)) return;
+  // The object moves by its weights or by its bone from now on.
+  o->Deform();
   o->Recolour();
   if (model->IsActive()) model->WriteAllFaceColours();
   RedrawAndRefresh();

@@ -349,8 +349,11 @@ void DLMAIN::RedrawAndRefresh() {
 void DLMAIN::SyncModel() {
   if (model == nullptr) return;
   if (objects_dirty) {
-    model->Synchronize();
+    bool removed = model->Synchronize();
     objects_dirty = FALSE;
+    // Rows that showed a removed object, or its targets or groups, must not
+    // be drawn or clicked again.
+    if (removed) RecordsReplaced();
   }
   if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
 }

@@ -5,8 +5,13 @@
 #include "panels/align_dialog.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
+#include "panels/material_option_dialog.h"
+#include "panels/morph_panel.h"
 #include "panels/object_list.h"
+#include "panels/object_option_dialog.h"
+#include "panels/option_dialog.h"
 #include "panels/tool_panels.h"
+#include "panels/version_dialog.h"
 #include "panels/weight_panel.h"
 #include "panels/weight_pen.h"
 #include "resources/ids.h"
@@ -21,6 +26,7 @@ struct DL_PANELS {
   DLP_COMMAND command;
   DLP_OBJLIST objlist;
   DLP_OBJWEIT objweit;
+  DLP_OBJMORPH morph;
   DLP_WEITPEN weitpen;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
@@ -44,6 +50,7 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
   else if (panel == PANEL_OBJLIST) w = p->objlist.window;
   else if (panel == PANEL_OBJWEIT) w = p->objweit.window;
+  else if (panel == PANEL_OBJMORPH) w = p->morph.window;
   else if (panel == PANEL_WEITPEN) w = p->weitpen.window;
   return w != nullptr && IsWindow(w) ? w : nullptr;
 }
@@ -69,6 +76,7 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->objlist.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->objweit.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
+  panels->morph.Create(panels->controller, Module(panels), MainWindow(panels));
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
   panels->weitpen.Create(panels->controller, Module(panels), MainWindow(panels));
@@ -98,18 +106,21 @@ void PanelRefresh(DL_PANELS* panels, int panel) {
     panels->objweit.Refresh();
     panels->objweit.EnableButtons();
   }
+  if (panel == PANEL_OBJMORPH) panels->morph.Refresh();
   if (panel == PANEL_WEITPEN) panels->weitpen.Refresh();
 }
 
 void PanelsDropRecords(DL_PANELS* panels) {
   panels->objlist.DropRecords();
   panels->objweit.DropRecords();
+  panels->morph.DropRecords();
   panels->weitpen.DropRecords();
 }
 
 void PanelsEmptyLists(DL_PANELS* panels) {
   panels->objlist.EmptyList();
   panels->objweit.EmptyList();
+  panels->morph.EmptyList();
   panels->weitpen.EmptyList();
 }
 
@@ -117,9 +128,25 @@ void PanelsStopPlayback(DL_PANELS*) {}
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float*) {
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_id, const float*) {
   HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
   switch (dialog) {
+    case DIALOG_OPTION: {
+      DLP_OPTION option;
+      return option.Run(panels->controller, Module(panels), owner_window);
+    }
+    case DIALOG_VERSION: {
+      DLP_VERSION version;
+      return version.Run(panels->controller, Module(panels), MainWindow(panels));
+    }
+    case DIALOG_OBJOPTION: {
+      DLP_OBJOPTION object_option;
+      return object_option.Run(panels->controller, Module(panels), owner_window, record_id);
+    }
+    case DIALOG_MTLOPTION: {
+      DLP_MTLOPTION material_option;
+      return material_option.Run(panels->controller, Module(panels), owner_window);
+    }
     case DIALOG_ALIGN: {
       DLP_BONEALIGN align;
       return align.Run(panels->controller, Module(panels), owner_window);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "anim/key_commands.h"
+#include "anim/motbone.h"
 #include "mesh/objvert.h"
 #include "model/clipboard.h"
 #include "tests/controller/controller_fixture.h"
@@ -744,6 +745,92 @@ TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
   plugin->RunAlignment(nullptr);
   EXPECT_EQ(UndoStates(), states);  // the dialog's answer no longer applies
   EXPECT_EQ(Bones(), "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AnObjectGoneFromTheHostMakesThePanelsDropTheirRecords) {
+  Start();
+  AddStrip("a", 2);
+  AddStrip("b", 2);
+  OpenDocument();
+  Activate(true);
+  ASSERT_EQ(plugin->model->objects.size(), 2u);
+  uint32_t generation = plugin->model_generation;
+  int drops = FakeUi().drops;
+  // An edit that keeps every object drops nothing.
+  RefHost().document->objects[0]->AddVertex(MQPoint{9, 9, 9});
+  Send(EV_OBJECT_MODIFIED);
+  Send(EV_UPDATE_230);
+  EXPECT_EQ(FakeUi().drops, drops);
+  EXPECT_EQ(plugin->model_generation, generation);
+  // Deleting an object destroys its record: whoever showed it forgets it,
+  // whichever event brings the change.
+  RefHost().document->DeleteObject(1);
+  Send(EV_OBJECT_MODIFIED);
+  Send(EV_UPDATE_230);
+  EXPECT_EQ(plugin->model->objects.size(), 1u);
+  EXPECT_GT(FakeUi().drops, drops);
+  EXPECT_NE(plugin->model_generation, generation);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ObjectOptionsRecordAStepOnlyForAChange) {
+  Start();
+  AddStrip("a", 1);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);
+  DL_BONE* b = AddBone(nullptr, "b", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  b->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(5, 0, 0)));
+  plugin->model->FullPoseUpdate();
+  DL_OBJ* o = plugin->model->objects[0];
+  int32_t uid = o->object_uid;
+  struct CASE {
+    const char* what;
+    int answer;                      // the dialog's end code
+    std::function<void(DL_OBJ*)> edit;  // what the user changed
+    bool step;
+  } cases[] = {
+      {"OK without a change", 1, [](DL_OBJ*) {}, false},
+      {"Cancel", 0, [](DL_OBJ*) {}, false},
+      {"OK with the bone", 1,
+       [b](DL_OBJ* x) {
+         x->SetFlag(OBJ_USE_WEIGHT, false);
+         x->SetObjBone(b);
+       },
+       true},
+  };
+  for (const CASE& c : cases) {
+    FakeUi().dialog = [&c, this, uid](int dialog, void*, int32_t record, const float*) {
+      EXPECT_EQ(dialog, DIALOG_OBJOPTION);
+      EXPECT_EQ(record, uid);
+      c.edit(plugin->model->FindObjectByUid(uid));
+      return c.answer;
+    };
+    int states = UndoStates();
+    plugin->RunObjectOptions(nullptr, uid);
+    EXPECT_EQ(UndoStates(), states + (c.step ? 1 : 0)) << c.what;
+  }
+  // The object follows its bone at once.
+  VEC3 moved = b->matrix.Transform(o->EditedShape(o->vertices[0]));
+  EXPECT_EQ(o->vertices[0]->skinned_pos, moved);
+  EXPECT_NE(moved, o->EditedShape(o->vertices[0]));
+
+  // A host undo while the dialog is open: the records it would compare
+  // with are gone, and no step follows the host's own undo.
+  int states = UndoStates();
+  FakeUi().dialog = [this, states](int, void*, int32_t, const float*) {
+    Undo(states - 1);
+    return 1;
+  };
+  plugin->RunObjectOptions(nullptr, uid);
+  EXPECT_EQ(UndoStates(), states);
 }
 
 }  // namespace
