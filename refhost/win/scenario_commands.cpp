@@ -576,6 +576,7 @@ STEP_RESULT Drag(STEP& s) {
   SCN_TARGET end = t;
   end.point = to.point;
   end.x = to.x, end.y = to.y, end.z = to.z;
+  end.bone = to.bone;
   if (!TargetPoint(end, w, &b, &s.error)) return STEP_FAIL;
   MOUSE_BUTTON button = Button(s, 3);
   const int kSteps = 6;
