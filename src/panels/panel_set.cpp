@@ -3,6 +3,7 @@
 #include "controller/dlmain.h"
 #include "controller/panels.h"
 #include "panels/align_dialog.h"
+#include "panels/bone_list.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
 #include "panels/tool_panels.h"
@@ -16,6 +17,7 @@ struct DL_PANELS {
   DLMAIN* controller;
   DLP_DEBUG debug;
   DLP_COMMAND command;
+  DLP_BONELIST bone_list;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
   std::unique_ptr<DLP_TOOL> make_tool{NewMakePanel()};
@@ -33,6 +35,7 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   HWND w = nullptr;
   if (panel == PANEL_COMMAND) w = p->command.window;
   else if (panel == PANEL_DEBUG) w = p->debug.window;
+  else if (panel == PANEL_BONELIST) w = p->bone_list.window;
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
@@ -58,6 +61,7 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->bone_list.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
 }
@@ -78,11 +82,16 @@ bool PanelVisible(const DL_PANELS* panels, int panel) {
 
 void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
+  if (panel == PANEL_BONELIST) panels->bone_list.Refresh();
 }
 
-void PanelsDropRecords(DL_PANELS*) {}
+void PanelsDropRecords(DL_PANELS* panels) {
+  panels->bone_list.DropRecords();
+}
 
-void PanelsEmptyLists(DL_PANELS*) {}
+void PanelsEmptyLists(DL_PANELS* panels) {
+  panels->bone_list.EmptyList();
+}
 
 void PanelsStopPlayback(DL_PANELS*) {}
 

@@ -87,7 +87,7 @@ bool ParseEditNumber(const char* text, float* out) {
 
 void UDLGTEXT::Bind(HWND dlg, int id) {
   UDLG::Bind(dlg, id);
-  changed = select_pending = text_set = 0;
+  changed = select_pending = text_set = entered = 0;
   last_.clear();
   if (window != nullptr) Subclass(window);
 }
@@ -158,13 +158,17 @@ LRESULT UDLGTEXT::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       break;
     case WM_CHAR:
       if (wparam == VK_RETURN) {
+        entered = 1;
         Finish();
         return 0;
       }
       break;
     case WM_KILLFOCUS:
       select_pending = 0;
-      if (DialogShown()) Finish();
+      if (DialogShown()) {
+        entered = 0;
+        Finish();
+      }
       break;
     default:
       break;
@@ -210,6 +214,7 @@ void UDLGNUMBER<T>::WriteText() {
   char text[64];
   snprintf(text, sizeof text, format, value);
   SetWindowTextA(window, text);
+  shown_ = text;
 }
 
 template <typename T>
@@ -235,6 +240,9 @@ int UDLGNUMBER<T>::TakeChanged() {
 template <typename T>
 void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
+  // Focus passing through changes nothing: 1.2345 shown as "1.23" stays
+  // 1.2345, and a value too long for the 19 characters read stays whole.
+  if (WindowText(window) == shown_) return;
   char text[20] = "";
   GetWindowTextA(window, text, sizeof text);  // at most 19 characters
   T v;
