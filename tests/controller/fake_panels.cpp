@@ -37,10 +37,15 @@ void PanelShow(DL_PANELS*, int panel, bool show) {
 bool PanelVisible(const DL_PANELS*, int panel) { return PanelExists(nullptr, panel) && FakeUi().visible[panel]; }
 
 void PanelRefresh(DL_PANELS*, int panel) {
-  if (PanelExists(nullptr, panel)) ++FakeUi().refreshes[panel];
+  if (!PanelExists(nullptr, panel)) return;
+  ++FakeUi().refreshes[panel];
+  if (FakeUi().on_refresh) FakeUi().on_refresh(panel);
 }
 
-void PanelsDropRecords(DL_PANELS*) { ++FakeUi().drops; }
+void PanelsDropRecords(DL_PANELS*) {
+  ++FakeUi().drops;
+  if (FakeUi().on_drop) FakeUi().on_drop();
+}
 void PanelsEmptyLists(DL_PANELS*) { ++FakeUi().empties; }
 void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
 void* PanelWindow(const DL_PANELS*, int) { return nullptr; }

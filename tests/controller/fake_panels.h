@@ -22,6 +22,10 @@ struct FAKE_UI {
   std::function<void()> during_file_dialog;
   void* host_panel = nullptr;
   bool host_panel_is_descendant = true;
+  // Real panels of the Windows tests, refreshed and told of replaced
+  // records through these.
+  std::function<void(int panel)> on_refresh;
+  std::function<void()> on_drop;
   // Runs instead of a modal dialog; the answer is its end code.
   std::function<int(int dialog, void* owner, int32_t record_id, const float* values)> dialog;
 
