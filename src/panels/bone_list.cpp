@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "controller/dlmain.h"
@@ -43,21 +45,6 @@ bool IsMenuCommand(int id) {
   return false;
 }
 
-// Fills exactly the rectangle, within the window's client area (the list
-// area's statics draw through their parent's clipping).
-void FillArea(HWND window, RECT r, const RGBA8& colour) {
-  RECT client;
-  GetClientRect(window, &client);
-  RECT box;
-  if (!IntersectRect(&box, &r, &client)) return;
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return;
-  HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
-  FillRect(dc, &box, brush);
-  DeleteObject(brush);
-  ReleaseDC(window, dc);
-}
-
 HICON IconAt(const UICON* icons, int i) { return icons != nullptr ? icons[i].icon : nullptr; }
 
 }  // namespace
@@ -76,9 +63,9 @@ LRESULT DLP_ROWBOX::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (dc != nullptr && row != nullptr) row->PaintBox(control_id, dc);
       EndPaint(hwnd, &ps);
-      if (row != nullptr) row->DrawBox(control_id);
       return 0;
     }
     default:
@@ -119,7 +106,6 @@ void DLP_BONELISTONE::SetBone(int32_t list_index, DL_BONE* b) {
   index = list_index;
   bone = b;
   bone_id = b != nullptr ? b->id : 0;
-  if (window != nullptr && IsWindowVisible(window)) Draw();
 }
 
 void DLP_BONELISTONE::Clear() {
@@ -134,8 +120,12 @@ void DLP_BONELISTONE::Clear() {
   bone = nullptr;
   bone_id = 0;
   index = -1;
+  drawn_valid_ = false;
   if (list != nullptr && list->drop_target == this) list->drop_target = nullptr;
-  if (window != nullptr && IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
+  // What was under the row is repainted by the list.
+  if (window != nullptr && IsWindowVisible(window))
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 bool DLP_BONELISTONE::Place(int new_x, int new_y, int new_width) {
@@ -145,53 +135,98 @@ bool DLP_BONELISTONE::Place(int new_x, int new_y, int new_width) {
   y = new_y;
   width = new_width;
   rect = {x, y, width, HEIGHT};
-  MoveTo(rect, TRUE);
+  // The list repaints its area once after all rows have moved.
+  SetWindowPos(window, nullptr, x, y, width, HEIGHT,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_DEFERERASE);
+  return true;
+}
+
+bool DLP_ROWLOOK::operator==(const DLP_ROWLOOK& o) const {
+  return colour == o.colour && shown == o.shown && editable == o.editable && children == o.children &&
+         expanded == o.expanded && strcmp(name, o.name) == 0;
+}
+
+bool DLP_BONELISTONE::LookOf(DLP_ROWLOOK* look) const {
+  const DL_BONE* b = Bone();
+  if (b == nullptr) return false;
+  bool selected = b->HasFlag(BONE_SELECTED);
+  if (list->drop_target == this) look->colour = 4;
+  else if (b == owner->model->current_bone) look->colour = selected ? 3 : 2;
+  else look->colour = selected ? 1 : 0;
+  memcpy(look->name, b->name, sizeof look->name);
+  look->name[sizeof look->name - 1] = '\0';
+  look->shown = b->HasFlag(BONE_SHOW);
+  look->editable = b->HasFlag(BONE_EDIT_ALLOWED);
+  look->children = b->first_child != nullptr;
+  look->expanded = b->HasFlag(BONE_EXPANDED);
   return true;
 }
 
 void DLP_BONELISTONE::Draw() {
-  if (owner == nullptr || window == nullptr) return;
-  DL_BONE* b = Bone();
-  if (b == nullptr) return;
-  const DL_MODEL* m = owner->model;
-  RGBA8 back = kWhite, text = kBlack;
-  bool selected = b->HasFlag(BONE_SELECTED);
-  if (list->drop_target == this) {
-    back = kDropTarget;
-  } else if (b == m->current_bone) {
-    back = selected ? kCurrentSelected : kCurrent;
-    text = kWhite;
-  } else if (selected) {
-    back = kSelected;
-    text = kWhite;
-  }
-  RECT c;
-  GetClientRect(window, &c);
-  FillBox(window, 0, 0, c.right, c.bottom, back);
-  TextAt(window, 50, 2, text, "%s", b->name);
-  for (int id : {IDC_BONELISTONE_SHOWN, IDC_BONELISTONE_LOCK, IDC_BONELISTONE_OPEN}) DrawBox(id);
+  // Painted in the next paint pass, together with every other row that
+  // changed: a pass per row costs far more than the painting itself.
+  if (window == nullptr || !IsWindowVisible(window)) return;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void DLP_BONELISTONE::DrawBox(int control_id) {
+void DLP_BONELISTONE::Update() {
+  DLP_ROWLOOK look;
+  if (window == nullptr || !IsWindowVisible(window) || !LookOf(&look)) return;
+  if (!drawn_valid_ || !(look == drawn_)) Draw();
+}
+
+void DLP_BONELISTONE::Paint(HDC dc) {
+  DLP_ROWLOOK look;
+  if (owner == nullptr || !LookOf(&look)) return;
+  static const RGBA8 kBack[5] = {kWhite, kSelected, kCurrent, kCurrentSelected, kDropTarget};
+  bool white_text = look.colour >= 1 && look.colour <= 3;
+  RECT c;
+  GetClientRect(window, &c);
+  HBRUSH brush = CreateSolidBrush(ToColorRef(kBack[look.colour]));
+  FillRect(dc, &c, brush);
+  DeleteObject(brush);
+  HGDIOBJ old_font = list->row_font != nullptr ? SelectObject(dc, list->row_font) : nullptr;
+  int old_mode = SetBkMode(dc, TRANSPARENT);
+  COLORREF old_colour = SetTextColor(dc, ToColorRef(white_text ? kWhite : kBlack));
+  TextOutA(dc, 50, 2, look.name, static_cast<int>(strlen(look.name)));
+  SetTextColor(dc, old_colour);
+  SetBkMode(dc, old_mode);
+  if (old_font != nullptr) SelectObject(dc, old_font);
+  drawn_ = look;
+  drawn_valid_ = true;
+}
+
+void DLP_BONELISTONE::PaintBox(int control_id, HDC dc) {
   DL_BONE* b = Bone();
-  if (b == nullptr || list == nullptr) return;
+  HWND box = GetDlgItem(window, control_id);
+  if (b == nullptr || list == nullptr || box == nullptr) return;
   const UICON* icons = list->icons;
+  HICON icon = nullptr;
+  RGBA8 fill = kBoxFill;
   switch (control_id) {
     case IDC_BONELISTONE_SHOWN:
-      IconBox(window, control_id, IconAt(icons, 0), kBoxFill, b->HasFlag(BONE_SHOW));
+      icon = b->HasFlag(BONE_SHOW) ? IconAt(icons, 0) : nullptr;
       break;
     case IDC_BONELISTONE_LOCK:
-      IconBox(window, control_id, IconAt(icons, 1), kBoxFill, b->HasFlag(BONE_EDIT_ALLOWED));
+      icon = b->HasFlag(BONE_EDIT_ALLOWED) ? IconAt(icons, 1) : nullptr;
       break;
     case IDC_BONELISTONE_OPEN:
-      if (b->first_child != nullptr)
-        IconBox2(window, control_id, IconAt(icons, 2), IconAt(icons, 3), b->HasFlag(BONE_EXPANDED));
-      else
-        IconBox(window, control_id, nullptr, kWhite, false);
+      // Open or closed for a bone with children, an empty white box else.
+      fill = kWhite;
+      if (b->first_child != nullptr) icon = IconAt(icons, b->HasFlag(BONE_EXPANDED) ? 2 : 3);
       break;
     default:
-      break;
+      return;
   }
+  // The icon box of the toolkit, drawn with the box's own paint context.
+  RECT r;
+  GetClientRect(box, &r);
+  HBRUSH brush = CreateSolidBrush(ToColorRef(fill));
+  DrawStateBox(dc, r, IsWindowEnabled(box) != FALSE, brush);
+  DeleteObject(brush);
+  if (icon != nullptr)
+    DrawIconEx(dc, 1, 1, icon, std::max(0, static_cast<int>(r.right) - 2), std::max(0, static_cast<int>(r.bottom) - 2),
+               0, nullptr, DI_NORMAL);
 }
 
 DLP_BONELISTONE* DLP_BONELISTONE::RowAt(LPARAM at) const {
@@ -326,6 +361,8 @@ LRESULT DLP_BONELISTONE::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lpa
       RECT c = {0, 0, 0, 0};
       if (area != nullptr) GetClientRect(area, &c);
       width = c.right;
+      // The row's paint leaves its boxes alone; they paint themselves.
+      SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_CLIPCHILDREN);
       open_box.Bind(window, IDC_BONELISTONE_OPEN, this);
       shown_box.Bind(window, IDC_BONELISTONE_SHOWN, this);
       lock_box.Bind(window, IDC_BONELISTONE_LOCK, this);
@@ -334,10 +371,13 @@ LRESULT DLP_BONELISTONE::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lpa
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
+      // A part to repaint while the row shows something new: all of it.
+      DLP_ROWLOOK look;
+      if (LookOf(&look) && (!drawn_valid_ || !(look == drawn_))) InvalidateRect(window, nullptr, FALSE);
       PAINTSTRUCT ps;
-      BeginPaint(window, &ps);
+      HDC dc = BeginPaint(window, &ps);
+      if (dc != nullptr) Paint(dc);
       EndPaint(window, &ps);
-      Draw();
       return 1;
     }
     case WM_CLOSE:
@@ -382,6 +422,7 @@ LRESULT DLP_BONELISTONE::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lpa
 
 DLP_BONELIST::~DLP_BONELIST() {
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+  if (row_font != nullptr) DeleteObject(row_font);
 }
 
 bool DLP_BONELIST::Create(DLMAIN* controller, HINSTANCE module, HWND main_window, const UICON* row_icons) {
@@ -392,6 +433,9 @@ bool DLP_BONELIST::Create(DLMAIN* controller, HINSTANCE module, HWND main_window
 
 LRESULT DLP_BONELIST::OnInit() {
   area.list = this;
+  if (row_font == nullptr)
+    row_font = CreateFontA(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "ＭＳ Ｐゴシック");
   HWND a = GetDlgItem(window, IDC_BONELIST_AREA);
   if (a != nullptr) area.Subclass(a);
   vbar.CreateVertical(window, SB_CTL, 14, false);
@@ -528,29 +572,55 @@ void DLP_BONELIST::AssignRows() {
   // that bone stays in view.
   std::vector<int> shows(static_cast<size_t>(count), -1);
   for (int i = first; i <= last; ++i) shows[static_cast<size_t>(i % count)] = i;
-  for (int s = 0; s < count; ++s)
-    if (shows[static_cast<size_t>(s)] < 0) rows[static_cast<size_t>(s)]->Clear();
+  bool hidden = false;
+  for (int s = 0; s < count; ++s) {
+    DLP_BONELISTONE* r = rows[static_cast<size_t>(s)].get();
+    if (shows[static_cast<size_t>(s)] >= 0 || r->index < 0) continue;
+    hidden = hidden || IsWindowVisible(r->window);
+    r->Clear();
+  }
   for (int s = 0; s < count; ++s) {
     int i = shows[static_cast<size_t>(s)];
     if (i >= 0) rows[static_cast<size_t>(s)]->SetBone(i, listed_[static_cast<size_t>(i)].bone);
   }
-  PlaceRows();
+  PlaceRows(hidden);
 }
 
-void DLP_BONELIST::PlaceRows() {
+void DLP_BONELIST::PlaceRows(bool changed) {
   int w = AreaWidth();
   for (const auto& r : rows) {
     if (r->index < 0) continue;
     int x = -hbar.position + DLP_BONELISTONE::INDENT * ListedDepth(r->index);
     int y = DLP_BONELISTONE::HEIGHT * r->index - vbar.position;
-    r->Place(x, y, w);
-    if (!IsWindowVisible(r->window)) ShowWindow(r->window, SW_SHOWNA);
+    changed = r->Place(x, y, w) || changed;
+    if (!IsWindowVisible(r->window)) {
+      SetWindowPos(r->window, nullptr, 0, 0, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      changed = true;
+    }
   }
+  // Rows moved, came or went: the whole area paints once, rows and all.
+  // Otherwise only the rows that show something new.
+  if (changed) {
+    RepaintArea();
+    return;
+  }
+  for (const auto& r : rows)
+    if (r->index >= 0) r->Update();
+}
+
+void DLP_BONELIST::RepaintArea() {
+  if (area.window != nullptr) RedrawWindow(area.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void DLP_BONELIST::ClearRows() {
-  for (const auto& r : rows) r->Clear();
+  bool any = false;
+  for (const auto& r : rows) {
+    any = any || r->index >= 0;
+    r->Clear();
+  }
   drop_target = nullptr;
+  if (any) RepaintArea();
 }
 
 void DLP_BONELIST::PaintBackground() {
@@ -558,19 +628,26 @@ void DLP_BONELIST::PaintBackground() {
   if (a == nullptr || !IsWindowVisible(a)) return;
   RECT c;
   GetClientRect(a, &c);
-  // The frame stays.
+  // Inside the frame: left of every row, right of it, and below the last.
   RECT inside = {1, 1, c.right - 1, c.bottom - 1};
+  std::vector<RECT> boxes;
   int n = owner != nullptr && owner->model != nullptr ? ListedCount() : 0;
   int end = n * DLP_BONELISTONE::HEIGHT - vbar.position;
-  RECT below = {inside.left, std::max(static_cast<int>(inside.top), end), inside.right, inside.bottom};
-  if (below.top < below.bottom) FillArea(a, below, kBackground);
+  boxes.push_back(RECT{inside.left, std::max(static_cast<int>(inside.top), end), inside.right, inside.bottom});
   for (const auto& r : rows) {
     if (r->index < 0) continue;
-    RECT left = {inside.left, r->y, r->x, r->y + DLP_BONELISTONE::HEIGHT};
-    RECT right = {r->x + r->width, r->y, inside.right, r->y + DLP_BONELISTONE::HEIGHT};
-    if (left.left < left.right) FillArea(a, left, kBackground);
-    if (right.left < right.right) FillArea(a, right, kBackground);
+    boxes.push_back(RECT{inside.left, r->y, r->x, r->y + DLP_BONELISTONE::HEIGHT});
+    boxes.push_back(RECT{r->x + r->width, r->y, inside.right, r->y + DLP_BONELISTONE::HEIGHT});
   }
+  HDC dc = GetDC(a);
+  if (dc == nullptr) return;
+  HBRUSH brush = CreateSolidBrush(ToColorRef(kBackground));
+  for (const RECT& b : boxes) {
+    RECT clipped;
+    if (IntersectRect(&clipped, &b, &inside)) FillRect(dc, &clipped, brush);
+  }
+  DeleteObject(brush);
+  ReleaseDC(a, dc);
 }
 
 void DLP_BONELIST::EnableButtons() {
@@ -587,7 +664,6 @@ void DLP_BONELIST::Refresh() {
   ListBones();
   UpdateBars();
   AssignRows();
-  PaintBackground();
   EnableButtons();
 }
 
@@ -596,10 +672,7 @@ void DLP_BONELIST::DropRecords() {
   listed_.clear();
 }
 
-void DLP_BONELIST::EmptyList() {
-  DropRecords();
-  PaintBackground();
-}
+void DLP_BONELIST::EmptyList() { DropRecords(); }
 
 void DLP_BONELIST::EditBone(int32_t id, HWND owner_window) {
   if (owner == nullptr || owner->model == nullptr) return;
@@ -669,13 +742,6 @@ LRESULT DLP_BONELIST::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam
     case WM_SIZE:
       OnSize();
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(window, &ps);
-      EndPaint(window, &ps);
-      PaintBackground();
-      return 1;
-    }
     case WM_CLOSE:
       return HideOnClose();
     case WM_LBUTTONDOWN: {
@@ -687,14 +753,12 @@ LRESULT DLP_BONELIST::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam
     }
     case WM_HSCROLL:
       if (!hbar.HandleScroll(message, wparam, lparam)) return 0;
-      PlaceRows();
-      PaintBackground();
+      PlaceRows(false);
       return 1;
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
       if (!vbar.HandleScroll(message, wparam, lparam)) return 0;
       AssignRows();
-      PaintBackground();
       return 1;
     case WM_COMMAND:
       if (owner != nullptr) OnCommand(wparam, lparam);

@@ -22,8 +22,8 @@ struct UICON;
 class DLP_BONELIST;
 class DLP_BONELISTONE;
 
-// A box of a row, painted by the row: also when the box repaints itself,
-// which would otherwise cover the row's drawing with a bare frame.
+// A box of a row (open/close, visibility, edit lock): a static that paints
+// what the row's bone shows instead of its bare frame.
 class DLP_ROWBOX : public UDLGCHECKICON {
  public:
   DLP_BONELISTONE* row = nullptr;
@@ -37,6 +37,15 @@ class DLP_LISTAREA : public UWIN {
  public:
   DLP_BONELIST* list = nullptr;
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+// What a row shows; a row repaints only when this changes (or the system
+// asks it to).
+struct DLP_ROWLOOK {
+  char name[256];
+  int colour;  // 0 plain, 1 selected, 2 current, 3 current and selected, 4 drop target
+  bool shown, editable, children, expanded;
+  bool operator==(const DLP_ROWLOOK& o) const;
 };
 
 class DLP_BONELISTONE : public UWINMQ {
@@ -58,22 +67,30 @@ class DLP_BONELISTONE : public UWINMQ {
 
   // A hidden child dialog of the list area.
   bool Create(DLMAIN* controller, DLP_BONELIST* owner_list, HWND list_area);
-  // Shows the listed bone at the index (and redraws); a new bone ends any
-  // drag that the row had begun.
+  // Shows the listed bone at the index; a new bone ends any drag that the
+  // row had begun. The row repaints at its next Update.
   void SetBone(int32_t list_index, DL_BONE* b);
+  // Repaints the row when what it shows has changed.
+  void Update();
   // The row shows nothing: it holds no record, has neither the focus nor
   // the mouse, and is hidden.
   void Clear();
   // Moves the row to its place in the list area; true when it moved.
   bool Place(int new_x, int new_y, int new_width);
+  // The row and its boxes repaint in the next paint pass.
   void Draw();
-  void DrawBox(int control_id);
+  // Paints one of the row's boxes into its paint context.
+  void PaintBox(int control_id, HDC dc);
   // The row's bone when it is still listed at the row's index and still in
   // the model; none otherwise. Every handler acts only through this.
   DL_BONE* Bone() const;
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  DLP_ROWLOOK drawn_ = {};
+  bool drawn_valid_ = false;
+  bool LookOf(DLP_ROWLOOK* look) const;
+  void Paint(HDC dc);
   void OnLeftDown(WPARAM keys);
   void OnMouseMove(WPARAM keys, LPARAM at);
   void OnLeftUp(LPARAM at);
@@ -97,6 +114,8 @@ class DLP_BONELIST : public UWINMQ {
   DLP_BONELISTONE* drop_target = nullptr;
   // Shown, editable, open and closed (the controller's icons).
   const UICON* icons = nullptr;
+  // The rows' text font, made once for all rows.
+  HFONT row_font = nullptr;
 
   bool Create(DLMAIN* controller, HINSTANCE module, HWND main_window, const UICON* row_icons);
   // Lists the bones again, gives the rows in view their bones, enables the
@@ -106,6 +125,7 @@ class DLP_BONELIST : public UWINMQ {
   void DropRecords();
   // The document closed.
   void EmptyList();
+  // Grey where no row is (the list area paints it whenever it paints).
   void PaintBackground();
   // Runs the property dialog on the bone; a run that changed the bone ends
   // with one undo step.
@@ -143,7 +163,9 @@ class DLP_BONELIST : public UWINMQ {
   // Grows the rows to what the area can show, gives each listed bone in
   // view its row and clears the others, then places them.
   void AssignRows();
-  void PlaceRows();
+  // changed: rows already came or went.
+  void PlaceRows(bool changed);
+  void RepaintArea();
   void ClearRows();
   int AreaWidth() const;
   int AreaHeight() const;
