@@ -47,6 +47,10 @@ bool IsMenuCommand(int id) {
 
 HICON IconAt(const UICON* icons, int i) { return icons != nullptr ? icons[i].icon : nullptr; }
 
+// Whether a row is meant to be seen: its own flag, whether or not the
+// panel is shown now.
+bool RowShown(HWND row) { return row != nullptr && (GetWindowLongA(row, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 // ---- row boxes and the list area
@@ -123,7 +127,7 @@ void DLP_BONELISTONE::Clear() {
   drawn_valid_ = false;
   if (list != nullptr && list->drop_target == this) list->drop_target = nullptr;
   // What was under the row is repainted by the list.
-  if (window != nullptr && IsWindowVisible(window))
+  if (RowShown(window))
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
@@ -255,7 +259,8 @@ void DLP_BONELISTONE::OnLeftDown(WPARAM keys) {
     list->Refresh();
     owner->RedrawAndRefresh();
   }
-  drag = DRAG_PRESSED;
+  // Only a row that shows a bone starts a drag.
+  drag = b != nullptr ? DRAG_PRESSED : DRAG_IDLE;
   list->SetDropTarget(nullptr);
 }
 
@@ -576,7 +581,7 @@ void DLP_BONELIST::AssignRows() {
   for (int s = 0; s < count; ++s) {
     DLP_BONELISTONE* r = rows[static_cast<size_t>(s)].get();
     if (shows[static_cast<size_t>(s)] >= 0 || r->index < 0) continue;
-    hidden = hidden || IsWindowVisible(r->window);
+    hidden = hidden || RowShown(r->window);
     r->Clear();
   }
   for (int s = 0; s < count; ++s) {
@@ -593,7 +598,7 @@ void DLP_BONELIST::PlaceRows(bool changed) {
     int x = -hbar.position + DLP_BONELISTONE::INDENT * ListedDepth(r->index);
     int y = DLP_BONELISTONE::HEIGHT * r->index - vbar.position;
     changed = r->Place(x, y, w) || changed;
-    if (!IsWindowVisible(r->window)) {
+    if (!RowShown(r->window)) {
       SetWindowPos(r->window, nullptr, 0, 0, 0, 0,
                    SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
       changed = true;

@@ -133,6 +133,13 @@ TEST(BoneList, TheDropTargetIsMarkedRedWhileDragging) {
   MouseUp(false, false);
   // Dropped on itself: nothing moved.
   EXPECT_EQ(f.h.Tree(), before);
+  // Dropped outside the list: nothing moves, the log says why. (From
+  // another row: a press where the last release was would be a double
+  // click.)
+  DragFromTo(f.RowPoint(1), f.ButtonPoint(IDC_BONELIST_VIEW), false, false);
+  EXPECT_EQ(f.h.Tree(), before);
+  EXPECT_TRUE(f.h.Logged("c_hWnd=NULL"));
+  EXPECT_EQ(f.list.drop_target, nullptr);
 }
 
 TEST(BoneList, RowColoursFollowCurrentAndSelection) {
@@ -232,6 +239,18 @@ TEST(BoneList, TheButtonsMenusRunTheirCommands) {
   EXPECT_TRUE(RunScript({[&] { f.Click(f.ButtonPoint(IDC_BONELIST_VIEW)); }, [] { ChooseMenuItem(2); }}));
   EXPECT_EQ(f.Listed(), "A C");
   EXPECT_EQ(f.h.UndoStates(), steps);
+  // "編集" > "整列" runs the alignment, its dialog owned by the panel.
+  void* align_owner = nullptr;
+  int align_dialog = -1;
+  FakeUi().dialog = [&](int dialog, void* owner, int32_t, const float*) {
+    align_dialog = dialog;
+    align_owner = owner;
+    return 0;
+  };
+  EXPECT_TRUE(RunScript({[&] { f.Click(f.ButtonPoint(IDC_BONELIST_EDIT)); }, [] { ChooseMenuItem(6); }}));
+  EXPECT_EQ(align_dialog, DIALOG_ALIGN);
+  EXPECT_EQ(align_owner, f.list.window);
+  EXPECT_EQ(f.h.UndoStates(), steps);
 }
 
 TEST(BoneList, TheMotionCommandDisablesEditAndOther) {
@@ -247,7 +266,7 @@ TEST(BoneList, TheMotionCommandDisablesEditAndOther) {
   // A click on the disabled button opens no menu: nothing to choose.
   std::string before = f.h.Tree();
   f.Click(f.ButtonPoint(IDC_BONELIST_EDIT));
-  EXPECT_EQ(FindWindowA("#32768", nullptr) != nullptr && IsWindowVisible(FindWindowA("#32768", nullptr)), false);
+  EXPECT_EQ(OpenPopupMenu(), nullptr);
   f.c().SetMode(MODE_SELECT);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_BONELIST_EDIT)));
   EXPECT_EQ(f.h.Tree(), before);
@@ -392,6 +411,56 @@ TEST(BoneList, ARowScrolledAwayGivesUpTheFocusAndItsBone) {
   }
   f.list.Refresh();
   EXPECT_EQ(f.Row(39)->Bone(), f.h.Bone("b39"));
+}
+
+TEST(BoneList, RowsChangedWhileThePanelIsHiddenAreRightWhenItShows) {
+  ABC_TREE f;
+  ShowWindow(f.list.window, SW_HIDE);
+  EXPECT_TRUE(f.c().RunCommand(ID_BONE_CLOSE_ALL));
+  ShowWindow(f.list.window, SW_SHOWNOACTIVATE);
+  PumpMessages();
+  EXPECT_EQ(f.Listed(), "A C");
+  int visible = 0;
+  for (const auto& r : f.list.rows) visible += IsWindowVisible(r->window) ? 1 : 0;
+  EXPECT_EQ(visible, 2);
+  // Where B's row was, the list is grey.
+  RECT area;
+  GetWindowRect(f.list.area.window, &area);
+  EXPECT_EQ(ScreenPixel(POINT{area.right - 20, area.top + 50}), RGB(192, 192, 192));
+}
+
+TEST(BoneList, AResizedPanelShowsMoreRowsAndKeepsItsSize) {
+  LIST_FIXTURE f(220, 200);
+  char name[16];
+  for (int i = 0; i < 60; ++i) {
+    snprintf(name, sizeof name, "b%d", i);
+    f.h.AddBone(nullptr, name, VEC3(static_cast<float>(i), 0, 0), VEC3(static_cast<float>(i), 1, 0));
+  }
+  f.list.Refresh();
+  PumpMessages();
+  RECT before;
+  GetClientRect(f.list.area.window, &before);
+  SetWindowPos(f.list.window, nullptr, 0, 0, 240, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+  RECT area;
+  GetClientRect(f.list.area.window, &area);
+  EXPECT_GT(area.bottom, before.bottom + 250);
+  // The layout: the area under the buttons, the bars along its edges.
+  RECT client, bar;
+  GetClientRect(f.list.window, &client);
+  GetWindowRect(f.list.vbar.window, &bar);
+  MapWindowPoints(HWND_DESKTOP, f.list.window, reinterpret_cast<POINT*>(&bar), 2);
+  EXPECT_EQ(bar.left, client.right - 12);
+  EXPECT_EQ(bar.top, 40);
+  int last = (area.bottom - 1) / 20;
+  ASSERT_NE(f.Row(last), nullptr);
+  EXPECT_TRUE(IsWindowVisible(f.Row(last)->window));
+  EXPECT_EQ(f.Row(last)->Bone(), f.h.Bone(("b" + std::to_string(last)).c_str()));
+  const UWINPOS& record = f.c().placements[PLACE_BONELIST];
+  RECT outer;
+  GetWindowRect(f.list.window, &outer);
+  EXPECT_EQ(record.width, outer.right - outer.left);
+  EXPECT_EQ(record.height, outer.bottom - outer.top);
 }
 
 TEST(BoneList, AStaleRowActsOnNothing) {

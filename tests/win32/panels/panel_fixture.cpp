@@ -1,6 +1,7 @@
 #include "tests/win32/panels/panel_fixture.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "controller/log.h"
 #include "host/event_dispatch.h"
@@ -271,9 +272,27 @@ void ChooseMenuItem(int downs) {
   PressKey(VK_RETURN);
 }
 
+namespace {
+
+BOOL CALLBACK FindPopup(HWND hwnd, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (strcmp(name, "#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND OpenPopupMenu() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindPopup, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 bool OpenMenuItemEnabled(int command, bool* enabled) {
-  HWND popup = FindWindowA("#32768", nullptr);
-  if (popup == nullptr || !IsWindowVisible(popup)) return false;
+  HWND popup = OpenPopupMenu();
+  if (popup == nullptr) return false;
   HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
   if (menu == nullptr) return false;
   UINT state = GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);

@@ -68,6 +68,8 @@ bool RunScript(std::vector<std::function<void()>> steps, int timeout_ms = 20000)
 
 // Presses the keys of a popup menu: n times Down, then Enter.
 void ChooseMenuItem(int downs);
+// The popup menu this thread shows now, none when no menu is open.
+HWND OpenPopupMenu();
 // The enabled state of the items of the popup menu that is open now (by
 // command id); empty when none is open.
 bool OpenMenuItemEnabled(int command, bool* enabled);
