@@ -282,8 +282,30 @@ TEST(BoneList, BonesImportedFromTheOtherMenu) {
   EXPECT_GT(f.m()->bone_count, 10);
   EXPECT_EQ(f.list.ListedCount(), f.m()->bone_count);
   EXPECT_EQ(f.h.UndoStates(), steps + 1);
-  // The capture's skeleton, as a person sees it: the root current and
-  // selected, a few bones selected, one hidden and one locked.
+  // The capture's skeleton, as a person sees it: a bone renamed in its
+  // dialog, the root current and selected, a few bones selected, one
+  // hidden and one locked.
+  DL_BONE* renamed = f.list.ListedBone(5);
+  EXPECT_TRUE(RunScript({
+      [&] { DoubleClickAt(f.RowPoint(5)); },
+      [&] {
+        HWND dialog = ThreadWindowCaptioned("ボーンプロパティ");
+        FocusWindow(GetDlgItem(dialog, IDC_BONEPROP_NAME));
+        SetWindowTextA(GetDlgItem(dialog, IDC_BONEPROP_NAME), "頭");
+        PressKey(VK_RETURN);
+      },
+      [&] { FocusWindow(GetDlgItem(ThreadWindowCaptioned("ボーンプロパティ"), IDC_BONEPROP_MIRROR)); },
+      [&] { PressKey(VK_DOWN); },
+      [&] {
+        HWND dialog = ThreadWindowCaptioned("ボーンプロパティ");
+        EXPECT_TRUE(SaveScreenshot(dialog, "bone_property_capture"));
+        POINT ok = CentreOf(GetDlgItem(dialog, IDOK));
+        ClickAt(ok.x, ok.y);
+      },
+  }));
+  EXPECT_STREQ(renamed->name, "頭");
+  EXPECT_EQ(renamed->mirror.Get(), f.m()->first_bone);
+  EXPECT_EQ(f.h.UndoStates(), steps + 2);
   f.Click(f.RowPoint(0));
   f.Click(f.RowPoint(3), true, false);
   f.Click(f.RowPoint(4), true, false);

@@ -16,21 +16,7 @@
 
 namespace {
 
-BOOL CALLBACK FindPropertyDialog(HWND hwnd, LPARAM found) {
-  char caption[64] = "";
-  GetWindowTextA(hwnd, caption, sizeof caption);
-  if (strcmp(caption, "ボーンプロパティ") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = hwnd;
-  return FALSE;
-}
-
-// The dialog of this test's own thread (a search by caption alone would
-// find one that another program shows on the same desktop).
-HWND Dialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindPropertyDialog, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND Dialog() { return ThreadWindowCaptioned("ボーンプロパティ"); }
 
 HWND Control(int id) { return GetDlgItem(Dialog(), id); }
 

@@ -284,6 +284,30 @@ BOOL CALLBACK FindPopup(HWND hwnd, LPARAM found) {
 
 }  // namespace
 
+namespace {
+
+struct CAPTION_SEARCH {
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK FindCaptioned(HWND hwnd, LPARAM search) {
+  CAPTION_SEARCH* s = reinterpret_cast<CAPTION_SEARCH*>(search);
+  char caption[256] = "";
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  if (strcmp(caption, s->caption) != 0) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND ThreadWindowCaptioned(const char* caption) {
+  CAPTION_SEARCH s = {caption, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindCaptioned, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 HWND OpenPopupMenu() {
   HWND found = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindPopup, reinterpret_cast<LPARAM>(&found));

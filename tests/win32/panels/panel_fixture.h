@@ -68,6 +68,9 @@ bool RunScript(std::vector<std::function<void()>> steps, int timeout_ms = 20000)
 
 // Presses the keys of a popup menu: n times Down, then Enter.
 void ChooseMenuItem(int downs);
+// A window of this thread with the caption (a search by caption alone would
+// find one that another program shows on the same desktop).
+HWND ThreadWindowCaptioned(const char* caption);
 // The popup menu this thread shows now, none when no menu is open.
 HWND OpenPopupMenu();
 // The enabled state of the items of the popup menu that is open now (by
