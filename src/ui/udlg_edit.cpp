@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 #include <vector>
@@ -211,10 +212,8 @@ template <typename T>
 void UDLGNUMBER<T>::WriteText() {
   if (window == nullptr) return;
   // "%.2f" of a float near its largest value needs 42 characters.
-  char text[64];
-  snprintf(text, sizeof text, format, value);
-  SetWindowTextA(window, text);
-  shown_ = text;
+  snprintf(shown_, sizeof shown_, format, value);
+  SetWindowTextA(window, shown_);
 }
 
 template <typename T>
@@ -240,11 +239,11 @@ int UDLGNUMBER<T>::TakeChanged() {
 template <typename T>
 void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
-  // Focus passing through changes nothing: 1.2345 shown as "1.23" stays
-  // 1.2345, and a value too long for the 19 characters read stays whole.
-  if (WindowText(window) == shown_) return;
   char text[20] = "";
   GetWindowTextA(window, text, sizeof text);  // at most 19 characters
+  // The text the wrapper wrote, untouched: the value it stands for is kept
+  // as it is, not rounded to what the format shows.
+  if (strncmp(text, shown_, sizeof text - 1) == 0) return;
   T v;
   if (ParseEditNumber(text, &v)) {
     v = Clamped(v);

@@ -44,9 +44,13 @@ void PanelRefresh(DL_PANELS*, int panel) {
 
 void PanelsDropRecords(DL_PANELS*) {
   ++FakeUi().drops;
-  if (FakeUi().on_drop) FakeUi().on_drop();
+  if (FakeUi().on_drop_records) FakeUi().on_drop_records();
 }
-void PanelsEmptyLists(DL_PANELS*) { ++FakeUi().empties; }
+
+void PanelsEmptyLists(DL_PANELS*) {
+  ++FakeUi().empties;
+  if (FakeUi().on_empty_lists) FakeUi().on_empty_lists();
+}
 void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
 void* PanelWindow(const DL_PANELS*, int) { return nullptr; }
 
@@ -60,6 +64,7 @@ bool ShiftKeyHeld() { return FakeUi().shift_held; }
 bool ConfirmOkCancel(void*, const char*, const char* caption) {
   ++FakeUi().confirms;
   FakeUi().last_confirm_caption = caption;
+  if (FakeUi().during_confirm) FakeUi().during_confirm();
   return FakeUi().confirm;
 }
 

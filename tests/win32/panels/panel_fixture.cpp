@@ -34,7 +34,7 @@ PANEL_HOST::PANEL_HOST() {
   FakeUi().on_refresh = [this](int panel) {
     if (on_refresh) on_refresh(panel);
   };
-  FakeUi().on_drop = [this] {
+  FakeUi().on_drop_records = [this] {
     if (on_drop) on_drop();
   };
   g_target = &host.controller;
