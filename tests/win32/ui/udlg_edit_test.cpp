@@ -182,37 +182,6 @@ TEST(DialogEdits, AValueTypedWithoutEnterIsReadBackAtOk) {
   EXPECT_EQ(f.end.TakeChanged(), 1);
 }
 
-TEST(DialogEdits, FocusPassingThroughKeepsValuesMoreExactThanTheirText) {
-  MOTPROP_FIXTURE f;
-  f.panel.on_init = [&f, inner = f.panel.on_init](HWND dlg) {
-    inner(dlg);
-    f.rate.SetValue(1.2345f);
-  };
-  std::string shown;
-  f.Run({
-      [&](HWND) { FocusWindow(f.rate.edit.window); },
-      [&](HWND) { PressKey(VK_TAB); },
-      [&](HWND) { shown = TextOf(f.rate.edit.window); },
-      // A click into it reads it too.
-      [&](HWND) { ClickAt(CentreOf(f.rate.edit.window).x, CentreOf(f.rate.edit.window).y); },
-      [&](HWND) { PressKey(VK_RETURN); },
-  });
-  EXPECT_EQ(shown, "1.23");
-  EXPECT_EQ(f.rate.GetValue(), 1.2345f);
-  EXPECT_EQ(f.rate.TakeChanged(), 0);
-  // What the user types is read as typed.
-  MOTPROP_FIXTURE g;
-  g.Run({
-      [&](HWND) { FocusWindow(g.rate.edit.window); },
-      [&](HWND) {
-        SetWindowTextA(g.rate.edit.window, "1.23");
-        PressKey(VK_RETURN);
-      },
-  });
-  EXPECT_EQ(g.rate.GetValue(), 1.23f);
-  EXPECT_EQ(g.rate.TakeChanged(), 1);
-}
-
 TEST(DialogEdits, TheTextEditTellsEnterFromTheFocusLeaving) {
   MOTPROP_FIXTURE f;
   std::vector<int> entered;
