@@ -217,6 +217,8 @@ struct REFHOST {
   // checks of what the plug-in drew after the host has discarded them.
   bool keep_pass = false;
   std::vector<std::vector<RH_OBJECT>> last_pass;
+  // Called after every drawing pass, so that the host's windows show it.
+  void (*after_draw)() = nullptr;
   // The host's undo history; without one, undo states are only counted.
   RH_HISTORY* history = nullptr;
   // How deeply the host is inside an event it sent or a callback it runs.

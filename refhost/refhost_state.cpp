@@ -77,6 +77,7 @@ void RefHostDrawViews() {
   }
   ++host.draw_passes;
   host.drawing = false;
+  if (host.after_draw != nullptr) host.after_draw();
 }
 
 void RefHostRecordUndo() {

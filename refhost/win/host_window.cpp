@@ -39,6 +39,45 @@ int Buttons(WPARAM wparam) {
   return static_cast<int>(wparam & (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON | MK_XBUTTON1));
 }
 
+// The view shows the latest rendering of the first view, or an empty grey
+// area while there is none of its size.
+void PaintView(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const std::vector<RH_IMAGE>& images = RefHost().images;
+  if (!images.empty() && images[0].width == r.right && images[0].height == r.bottom && r.right > 0) {
+    const RH_IMAGE& im = images[0];
+    // Device-independent rows are blue, green, red, four-byte aligned.
+    int stride = (im.width * 3 + 3) & ~3;
+    std::vector<uint8_t> bgr(static_cast<size_t>(stride) * im.height);
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x) {
+        const uint8_t* p = &im.rgb[(static_cast<size_t>(y) * im.width + x) * 3];
+        uint8_t* q = &bgr[static_cast<size_t>(y) * stride + x * 3];
+        q[0] = p[2], q[1] = p[1], q[2] = p[0];
+      }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = im.width;
+    info.bmiHeader.biHeight = -im.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, im.width, im.height, 0, 0, 0, im.height, bgr.data(), &info, DIB_RGB_COLORS);
+  } else {
+    HBRUSH brush = CreateSolidBrush(RGB(64, 64, 72));
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void ShowDrawingPass() {
+  if (App().view != nullptr) InvalidateRect(App().view, nullptr, FALSE);
+}
+
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
   switch (message) {
@@ -76,15 +115,9 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      HBRUSH brush = CreateSolidBrush(RGB(64, 64, 72));
-      FillRect(dc, &ps.rcPaint, brush);
-      DeleteObject(brush);
-      EndPaint(hwnd, &ps);
+    case WM_PAINT:
+      PaintView(hwnd);
       return 0;
-    }
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }
@@ -205,6 +238,9 @@ bool CreateHostWindows(std::string* error) {
   app.object_panel = CreateWindowExA(0, kObjectPanelClass, "Objects", WS_CHILD | WS_VISIBLE, 640, 0, kObjectPanelWidth,
                                      480, app.main, nullptr, module, nullptr);
   RefHost().main_window = app.main;
+  // The view shows what the plug-in draws: every pass is rendered.
+  RefHost().render_views = true;
+  RefHost().after_draw = ShowDrawingPass;
   FitViewToScene();
   ShowWindow(app.main, SW_SHOWNORMAL);
   UpdateWindow(app.main);
@@ -219,4 +255,5 @@ void DestroyHostWindows() {
   if (app.main != nullptr && IsWindow(app.main)) DestroyWindow(app.main);
   app.main = app.view = app.object_panel = nullptr;
   RefHost().main_window = nullptr;
+  RefHost().after_draw = nullptr;
 }

@@ -50,3 +50,16 @@ RUN_STATE& Run();
 // Helpers for the commands.
 STEP_RESULT Fail(STEP& step, const std::string& why);
 std::string JoinUnquoted(const std::vector<std::string>& words, size_t from);
+
+// scenario_views.cpp: the host's views.
+STEP_RESULT Views(STEP& step);
+STEP_RESULT RenderSwitch(STEP& step);
+STEP_RESULT Camera(STEP& step);
+STEP_RESULT RenderViews(STEP& step);
+STEP_RESULT GifFrame(STEP& step);
+STEP_RESULT GifSave(STEP& step);
+STEP_RESULT ExpectDrawn(STEP& step);
+
+// scenario_report.cpp: a session's stages and what the plug-in held.
+STEP_RESULT Stage(STEP& step);
+STEP_RESULT Report(STEP& step);

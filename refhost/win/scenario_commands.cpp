@@ -1184,7 +1184,7 @@ const struct {
     {"checked", 2, ExpectChecked},          {"enabled", 2, ExpectEnabled},
     {"focus", 1, ExpectFocus},              {"pixel", 2, ExpectPixel},
     {"position", 3, ExpectPosition},        {"registry", 2, ExpectRegistry},
-    {"menu-item", 2, ExpectMenuItem},
+    {"menu-item", 2, ExpectMenuItem},       {"drawn", 2, ExpectDrawn},
 };
 
 STEP_RESULT Expect(STEP& s) {
@@ -1239,6 +1239,13 @@ const SCN_COMMAND kCommands[] = {
     {"choose-menu", 1, 1, ChooseMenu, "choose-menu ID"},
     {"answer", 1, 1, Answer, "answer ok|cancel|yes|no|ID"},
     {"choose-file", 1, 1, ChooseFile, "choose-file PATH"},
+    // The host's views.
+    {"views", 1, 1, Views, "views 1|4"},
+    {"render", 1, 1, RenderSwitch, "render on|off"},
+    {"camera", 1, 8, Camera, "camera frame | orbit YAW PITCH | look EX EY EZ TX TY TZ [FOV]"},
+    {"render-views", 1, 1, RenderViews, "render-views NAME"},
+    {"gif-frame", 0, 1, GifFrame, "gif-frame [DELAY]"},
+    {"gif-save", 1, 1, GifSave, "gif-save NAME"},
     // Pictures, waiting and bookkeeping.
     {"screenshot", 1, 2, Screenshot, "screenshot NAME [TARGET]"},
     {"sleep", 1, 1, SleepStep, "sleep MILLISECONDS"},
@@ -1249,6 +1256,8 @@ const SCN_COMMAND kCommands[] = {
     {"print", 1, 1, Print, "print plugin|host"},
     {"dump", 1, 1, DumpStep, "dump NAME"},
     {"mark", 0, 0, Mark, "mark"},
+    {"stage", 1, -1, Stage, "stage NAME"},
+    {"report", 1, -1, Report, "report PATH [TITLE]"},
     {"registry", 1, -1, Registry, "registry set NAME TYPE VALUE | registry delete NAME | registry clear"},
     {"expect", 2, -1, Expect, "expect WHAT ..."},
 };
