@@ -278,3 +278,27 @@ bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region) {
   }
   return any;
 }
+
+bool SelectBoneByClick(DL_MODEL* model, DL_BONE* bone, bool ctrl, bool shift) {
+  if (model == nullptr || !model->HasBone(bone)) return false;
+  std::vector<uint32_t> before;
+  before.reserve(static_cast<size_t>(model->bone_count > 0 ? model->bone_count : 0));
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) before.push_back(b->flags);
+  DL_BONE* previous = model->current_bone;
+  if (!ctrl && !bone->HasFlag(BONE_SELECTED)) DeselectAllBones(model);
+  model->current_bone = bone;
+  int from = shift && previous != nullptr && previous != bone ? model->IndexOfBone(previous) : -1;
+  if (from >= 0) {
+    int to = model->IndexOfBone(bone);
+    if (to < from) std::swap(from, to);
+    DL_BONE* b = model->BoneAt(from);
+    for (int i = from; i <= to && b != nullptr; ++i, b = b->NextInPreorder()) b->SetFlag(BONE_SELECTED, true);
+  } else {
+    bone->SetFlag(BONE_SELECTED, true);
+  }
+  if (previous != bone) return true;
+  size_t i = 0;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i)
+    if (b->flags != before[i]) return true;
+  return false;
+}

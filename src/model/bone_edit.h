@@ -65,3 +65,11 @@ struct VIEW_REGION {
   bool (*contains)(void* context, const VEC3& screen);
 };
 bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region);
+
+// A click on a bone's row in the bone list. Without Ctrl, clicking a bone
+// that is not selected deselects the others first. The bone becomes the
+// current bone; with Shift (and a different current bone before) every bone
+// from the one to the other in preorder is selected, those inside collapsed
+// subtrees included; otherwise the bone itself. True when the selection or
+// the current bone changed.
+bool SelectBoneByClick(DL_MODEL* model, DL_BONE* bone, bool ctrl, bool shift);

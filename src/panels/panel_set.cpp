@@ -3,6 +3,7 @@
 #include "controller/dlmain.h"
 #include "controller/panels.h"
 #include "panels/align_dialog.h"
+#include "panels/bone_list.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
 #include "panels/material_option_dialog.h"
@@ -24,6 +25,7 @@ struct DL_PANELS {
   DLMAIN* controller;
   DLP_DEBUG debug;
   DLP_COMMAND command;
+  DLP_BONELIST bone_list;
   DLP_OBJLIST objlist;
   DLP_OBJWEIT objweit;
   DLP_OBJMORPH morph;
@@ -45,6 +47,7 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   HWND w = nullptr;
   if (panel == PANEL_COMMAND) w = p->command.window;
   else if (panel == PANEL_DEBUG) w = p->debug.window;
+  else if (panel == PANEL_BONELIST) w = p->bone_list.window;
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
@@ -74,6 +77,7 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->bone_list.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->objlist.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->objweit.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->morph.Create(panels->controller, Module(panels), MainWindow(panels));
@@ -98,6 +102,7 @@ bool PanelVisible(const DL_PANELS* panels, int panel) {
 
 void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
+  if (panel == PANEL_BONELIST) panels->bone_list.Refresh();
   if (panel == PANEL_OBJLIST) {
     panels->objlist.Refresh();
     panels->objlist.EnableButtons();
@@ -111,6 +116,7 @@ void PanelRefresh(DL_PANELS* panels, int panel) {
 }
 
 void PanelsDropRecords(DL_PANELS* panels) {
+  panels->bone_list.DropRecords();
   panels->objlist.DropRecords();
   panels->objweit.DropRecords();
   panels->morph.DropRecords();
@@ -118,6 +124,7 @@ void PanelsDropRecords(DL_PANELS* panels) {
 }
 
 void PanelsEmptyLists(DL_PANELS* panels) {
+  panels->bone_list.EmptyList();
   panels->objlist.EmptyList();
   panels->objweit.EmptyList();
   panels->morph.EmptyList();

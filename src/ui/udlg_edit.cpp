@@ -88,7 +88,7 @@ bool ParseEditNumber(const char* text, float* out) {
 
 void UDLGTEXT::Bind(HWND dlg, int id) {
   UDLG::Bind(dlg, id);
-  changed = select_pending = text_set = 0;
+  changed = select_pending = text_set = entered = 0;
   last_.clear();
   if (window != nullptr) Subclass(window);
 }
@@ -159,13 +159,17 @@ LRESULT UDLGTEXT::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       break;
     case WM_CHAR:
       if (wparam == VK_RETURN) {
+        entered = 1;
         Finish();
         return 0;
       }
       break;
     case WM_KILLFOCUS:
       select_pending = 0;
-      if (DialogShown()) Finish();
+      if (DialogShown()) {
+        entered = 0;
+        Finish();
+      }
       break;
     default:
       break;

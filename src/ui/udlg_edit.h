@@ -14,6 +14,10 @@ class UDLGTEXT : public UDLG {
   int changed = 0;
   int select_pending = 0;
   int text_set = 0;
+  // Whether the latest notification came from Enter rather than from the
+  // focus leaving: a dialog that applies a field at once on Enter must not
+  // apply it when the focus merely passes on (to Cancel, say).
+  int entered = 0;
 
   void Bind(HWND dlg, int id);
   // A null format empties the control.

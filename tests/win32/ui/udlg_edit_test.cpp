@@ -182,6 +182,22 @@ TEST(DialogEdits, AValueTypedWithoutEnterIsReadBackAtOk) {
   EXPECT_EQ(f.end.TakeChanged(), 1);
 }
 
+TEST(DialogEdits, TheTextEditTellsEnterFromTheFocusLeaving) {
+  MOTPROP_FIXTURE f;
+  std::vector<int> entered;
+  f.panel.on_message = [&](HWND, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_COMMAND && IsWrapperNotice(wparam, lparam) && LOWORD(wparam) == IDC_MOTPROP_NAME)
+      entered.push_back(f.name.entered);
+    return 0;
+  };
+  f.Run({
+      [&](HWND) { FocusWindow(f.name.window); },
+      [&](HWND) { PressKey(VK_RETURN); },
+      [&](HWND) { PressKey(VK_TAB); },
+  });
+  EXPECT_EQ(entered, (std::vector<int>{1, 0}));
+}
+
 TEST(Spinners, ArrowsStepUpAndDownAndStopAtTheClamp) {
   MOTPROP_FIXTURE f;
   f.panel.on_init = [&f, inner = f.panel.on_init](HWND dlg) {
