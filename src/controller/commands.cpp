@@ -394,20 +394,34 @@ void DLMAIN::RunObjectOptions(void* owner, int32_t object_uid) {
 }
 
 void DLMAIN::RunMotionBoneProperties(void* owner) {
+  if (model == nullptr || model->current_motion == nullptr) return;
+  RunMotionBonePropertiesAt(owner, model->current_motion->current_frame);
+}
+
+void DLMAIN::RunMotionBonePropertiesAt(void* owner, float frame) {
   if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
-  float frame = model->current_motion->current_frame;
+  if (model->current_bone->tracks.current == nullptr) return;
   PanelsRunDialog(panels, DIALOG_MOTBONEPROP, owner, model->current_bone->id, &frame);
 }
 
-void DLMAIN::ResetMotionBone() {
+void DLMAIN::ResetMotionBone(float frame) {
   if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
   DL_MOTBONE* t = model->current_bone->tracks.current;
   if (t == nullptr) return;
   bone_changed = TRUE;
-  t->ResetAt(model->current_motion->current_frame);
+  t->ResetAt(frame);
   model->FullPoseUpdate();
   RequestRedraw();
   RequestUndoStep();
+}
+
+bool DLMAIN::AdvancePlayback() {
+  DL_MOT* m = model != nullptr ? model->current_motion : nullptr;
+  if (m == nullptr || !m->IsPlaying()) return false;
+  model->SetFlag(MODEL_POSE_UPDATED, true);
+  m->PlayTick();
+  model->FullPoseUpdate();
+  return m->IsPlaying();
 }
 
 void DLMAIN::RunOptionDialog(void* owner) { PanelsRunDialog(panels, DIALOG_OPTION, owner, 0, nullptr); }
@@ -417,8 +431,12 @@ void DLMAIN::RunVersionDialog() { PanelsRunDialog(panels, DIALOG_VERSION, main_w
 bool DLMAIN::LoadBvh(void* owner) {
   if (model == nullptr) return false;
   char path[1024] = "";
+  // A host event during the dialog that closes the document or replaces
+  // the model's records counts as Cancel, as for the other imports.
+  uint32_t generation = model_generation;
   if (!ChooseBvhFile(owner != nullptr ? owner : main_window, path, sizeof path)) return false;
-  if (model == nullptr) return false;
+  if (model == nullptr || model_generation != generation) return false;
+  // A refused file leaves the model as it was; the reader's lines go to the log.
   if (!ImportBvhFile(model, path, Log())) return false;
   SyncModel();
   // The new bones are listed as well as the new motion.
