@@ -5,6 +5,9 @@
 #include "panels/align_dialog.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
+#include "panels/motion_bone_property.h"
+#include "panels/motion_list.h"
+#include "panels/timeline.h"
 #include "panels/tool_panels.h"
 #include "resources/ids.h"
 #include "ui/icon_holder.h"
@@ -16,6 +19,8 @@ struct DL_PANELS {
   DLMAIN* controller;
   DLP_DEBUG debug;
   DLP_COMMAND command;
+  DLP_TRACK track;
+  DLP_MOTLIST motlist;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
   std::unique_ptr<DLP_TOOL> make_tool{NewMakePanel()};
@@ -33,6 +38,8 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   HWND w = nullptr;
   if (panel == PANEL_COMMAND) w = p->command.window;
   else if (panel == PANEL_DEBUG) w = p->debug.window;
+  else if (panel == PANEL_TRACK) w = p->track.window;
+  else if (panel == PANEL_MOTLIST) w = p->motlist.window;
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
@@ -58,6 +65,8 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   const int icon_ids[4] = {IDI_SHOWN, IDI_EDITABLE, IDI_TREE_OPEN, IDI_TREE_CLOSED};
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->track.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->motlist.Create(panels->controller, Module(panels), MainWindow(panels));
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
 }
@@ -78,22 +87,31 @@ bool PanelVisible(const DL_PANELS* panels, int panel) {
 
 void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
+  else if (panel == PANEL_TRACK) panels->track.Refresh();
+  else if (panel == PANEL_MOTLIST) panels->motlist.Refresh();
 }
 
-void PanelsDropRecords(DL_PANELS*) {}
+void PanelsDropRecords(DL_PANELS* panels) {
+  panels->track.DropRecords();
+  panels->motlist.Empty();
+}
 
-void PanelsEmptyLists(DL_PANELS*) {}
+void PanelsEmptyLists(DL_PANELS* panels) { panels->motlist.Empty(); }
 
-void PanelsStopPlayback(DL_PANELS*) {}
+void PanelsStopPlayback(DL_PANELS* panels) { panels->track.StopTimer(); }
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float*) {
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float* values) {
   HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
   switch (dialog) {
     case DIALOG_ALIGN: {
       DLP_BONEALIGN align;
       return align.Run(panels->controller, Module(panels), owner_window);
+    }
+    case DIALOG_MOTBONEPROP: {
+      DLP_MOTBONEPROP motion_bone;
+      return motion_bone.Run(panels->controller, Module(panels), owner_window, values != nullptr ? values[0] : 0.0f);
     }
     default:
       return 0;
