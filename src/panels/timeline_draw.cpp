@@ -287,9 +287,11 @@ void DLP_TRACKDRAW::OnLeftDown(WPARAM wparam, LPARAM lparam) {
   bool ctrl = (wparam & MK_CONTROL) != 0, shift = (wparam & MK_SHIFT) != 0;
   if (DL_KEYFRAME* hit = KeyFrameAt(x)) {
     PickKeyFrame(&m->key_table, hit, ctrl, shift);
-    // Only a press on a key frame drags: elsewhere there is nothing to anchor.
+    // Only a press on a key frame drags: elsewhere there is nothing to
+    // anchor. The anchor is where the pointer is, so that a move that does
+    // not leave that spot moves no key.
     dragging_keys = true;
-    drag_anchor = truncf(Scale().FrameAt(x));
+    drag_anchor = Scale().FrameAt(x);
     BeginPress(m, true);
   } else if (!ctrl && !shift) {
     ClearKeyFramePick(&m->key_table);
