@@ -43,8 +43,9 @@ void DLP_TRACK::Refresh() {
   if (!placed || owner == nullptr) return;
   bool on = owner->model != nullptr && owner->model->current_motion != nullptr;
   command.Enable(on);
+  // The end frame may have changed: the scroll range follows, and the strip
+  // is drawn once.
   draw.Enable(on);
-  // The end frame may have changed: the scroll range follows, then the strip.
   draw.UpdateScroll();
   command.Refresh();
   command.RefreshFrame();

@@ -1,6 +1,8 @@
 #include "panels/timeline_command.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "anim/motion.h"
 #include "controller/dlmain.h"
@@ -57,8 +59,12 @@ LRESULT DLP_TRACKCOMMAND::OnInit() {
 
 void DLP_TRACKCOMMAND::Refresh() {
   DL_MOT* m = Motion();
-  if (m != nullptr) end_frame.SetText("%d", WholeFrame(m->end_frame));
-  else end_frame.SetText(nullptr);
+  char text[16] = "";
+  if (m != nullptr) snprintf(text, sizeof text, "%d", WholeFrame(m->end_frame));
+  if (strcmp(text, shown_end_frame) != 0) {
+    end_frame.SetText("%s", text);
+    memcpy(shown_end_frame, text, sizeof text);
+  }
   Enable(m != nullptr);
 }
 
@@ -68,7 +74,8 @@ void DLP_TRACKCOMMAND::RefreshFrame() {
 }
 
 void DLP_TRACKCOMMAND::Enable(bool flag) {
-  if (window == nullptr) return;
+  if (window == nullptr || shown_enabled == (flag ? 1 : 0)) return;
+  shown_enabled = flag ? 1 : 0;
   for (int id : kMotionControls) EnableWindow(GetDlgItem(window, id), flag ? TRUE : FALSE);
   frame.Enable(flag);
   zoom.Enable(flag);

@@ -16,6 +16,10 @@ class DLP_TRACKCOMMAND : public UWINMQ {
   UDLGINT frame;
   UDLGTEXT end_frame;
   UDLGCBOX zoom;
+  // What the controls show now, so that a playback tick touches only what
+  // changed: -1 before the first refresh.
+  int shown_enabled = -1;
+  char shown_end_frame[16] = "-";
 
   // A child dialog of the timeline panel; false when it could not be created.
   bool Create(DLMAIN* controller, DLP_TRACK* timeline);

@@ -141,7 +141,8 @@ void DLP_TRACKDRAW::UpdateScroll() {
 }
 
 void DLP_TRACKDRAW::Enable(bool flag) {
-  if (window == nullptr) return;
+  if (window == nullptr || shown_enabled == (flag ? 1 : 0)) return;
+  shown_enabled = flag ? 1 : 0;
   EnableWindow(window, flag ? TRUE : FALSE);
   scroll.Enable(flag);
   if (flag) Redraw();
@@ -205,11 +206,29 @@ void DLP_TRACKDRAW::Paint(HDC target) {
     frame_line(m->end_frame, kEndColour, false);
     frame_line(m->current_frame, kCurrentColour, true);
 
-    // The key frames.
+    // The key frames, with two brushes for all of them.
+    HBRUSH selected = CreateSolidBrush(kKeyColour);
+    HBRUSH unselected = CreateSolidBrush(kKeyUnselectedColour);
+    HGDIOBJ old_brush = SelectObject(dc, unselected);
+    // Zoomed out, many key frames share a mark; of a run of them only the
+    // last shows, since each covers the one before it exactly.
+    int pending_mark = 0;
+    const DL_KEYFRAME* pending = nullptr;
+    auto draw_pending = [&]() {
+      if (pending == nullptr) return;
+      SelectObject(dc, pending->selected ? selected : unselected);
+      Rectangle(dc, pending_mark - 4, 2, pending_mark + 4, 18);
+    };
     ForVisibleKeyFrames(m->key_table, scale, [&](DL_KEYFRAME* e, int mark) {
-      FilledRectangle(dc, mark - 4, 2, mark + 4, 18, e->selected ? kKeyColour : kKeyUnselectedColour);
+      if (pending != nullptr && mark != pending_mark) draw_pending();
+      pending = e;
+      pending_mark = mark;
       return false;
     });
+    draw_pending();
+    SelectObject(dc, old_brush);
+    DeleteObject(selected);
+    DeleteObject(unselected);
 
     // The band being drawn.
     if (band_active) {

@@ -36,11 +36,14 @@ class DLP_TRACKDRAW : public UWINMQ {
   float drag_anchor = 0;
   // A press on a key frame started a drag of the selected key frames.
   bool dragging_keys = false;
+  // Whether the window is enabled now (-1 before the first Enable).
+  int shown_enabled = -1;
 
   // A child of the timeline panel, covering its client area until the
   // panel lays it out; false when it could not be created.
   bool Create(DLMAIN* controller, HWND parent_window, DLP_TRACK* timeline);
   void Redraw();
+  // Enabling a disabled strip redraws it.
   void Enable(bool flag);
   void SetZoom(float z) { zoom = z; }
   // The scroll bar's page and range from the current motion and the width;

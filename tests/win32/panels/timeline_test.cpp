@@ -258,6 +258,21 @@ TEST_F(TimelineTest, DraggingAKeyFrameOntoAnotherMergesThemAsOneStep) {
   EXPECT_EQ(Motion()->key_table.EntryCount(), 6);
 }
 
+TEST_F(TimelineTest, AHostUndoDuringADragEndsItWithoutAStep) {
+  C().RequestUndoStep();
+  int states = UndoStates();
+  Press(OnKey(20));
+  MoveTo(OnKey(26));
+  // The host restores a snapshot while the button is down: every record is new.
+  Undo(states);
+  Pump();
+  MoveTo(OnKey(35));
+  Release();
+  EXPECT_EQ(UndoStates(), states);
+  EXPECT_EQ(EntryFrames(), (std::vector<float>{10, 20, 30, 40, 45, 50}));
+  EXPECT_EQ(track->draw.dragging_keys, false);
+}
+
 TEST_F(TimelineTest, PlaybackAdvancesAtTheMotionsRateAndLoops) {
   int states = UndoStates();
   Motion()->SetCurrentFrame(96);
