@@ -105,6 +105,9 @@ LRESULT DLP_TRACK::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
         PlaceBy(PLACE_TRACK);
       }
       if (wparam) Refresh();
+      // Hidden (another command, the host minimised), it plays no more: the
+      // timer stops as "■" stops it.
+      else StopTimer();
       return 0;
     case WM_SIZE:
       if (!placed) return 0;

@@ -335,7 +335,11 @@ TEST_F(TimelineTest, StopKillsTheTimerOnlyAndPauseToggles) {
   ClickStrip(IDC_TRACKCOMMAND_PAUSE);
   EXPECT_TRUE(Motion()->IsPlaying());
   EXPECT_NE(track->timer, 0u);
-  ClickStrip(IDC_TRACKCOMMAND_STOP);
+  // Hidden, the timeline stops its timer as "■" does.
+  ShowWindow(track->window, SW_HIDE);
+  Pump();
+  EXPECT_EQ(track->timer, 0u);
+  EXPECT_TRUE(Motion()->IsPlaying());
 }
 
 TEST_F(TimelineTest, PlaybackIsRefusedAtRatesWithoutAPeriod) {
