@@ -11,36 +11,57 @@ namespace {
 const int SIDES = 16;  // points around a tube
 const int RINGS = 12;  // segments along a tube
 
-// A part from the pivot of one joint to the pivot of another (or, with
-// `extend` > 0, that far beyond the first joint along the second's bone).
+// Where a part runs, between the joints `from` and `to`.
+enum SPAN {
+  JOINTS,  // from the pivot of `from` to the pivot of `to`
+  BONE,    // along the bone `from`, pivot to target
+  BEYOND,  // `length` centimetres past the pivot of `from`, away from `to`
+};
+
+// A part, bound to the bone `owner`. Sizes are centimetres of a grown-up's
+// body, scaled to the skeleton by its thigh. `start` and `end` move the
+// part's ends along it (positive: towards `to`).
+//
+// A capture's rest skeleton need not stand like a body: in the captures we
+// animate, every bone lies along one axis at rest and the motion turns the
+// limbs into place. Automatic weights bind each point to the nearest bone at
+// rest, where limbs lie side by side a few centimetres apart; so the parts
+// stay slimmer than half that gap, and stop short of places where another
+// limb's bone is nearer than their own (the stretch of back that no bone
+// spans, the root bone beside the hips).
 struct PART {
   const char* from;
   const char* to;
+  SPAN span;
   float r0, r1;
-  float extend;
+  float start, end, length;
+  const char* owner;
 };
 
 const PART PARTS[] = {
-    {"Hips", "Neck", 15, 14, 0},
-    {"Neck", "Head", 6, 6, 0},
-    {"Shoulder_L", "UpperArm_L", 6, 7, 0},
-    {"UpperArm_L", "LowerArm_L", 7, 6, 0},
-    {"LowerArm_L", "Hand_L", 6, 4.5f, 0},
-    {"Hand_L", "LowerArm_L", 4.5f, 3, 18},
-    {"Shoulder_R", "UpperArm_R", 6, 7, 0},
-    {"UpperArm_R", "LowerArm_R", 7, 6, 0},
-    {"LowerArm_R", "Hand_R", 6, 4.5f, 0},
-    {"Hand_R", "LowerArm_R", 4.5f, 3, 18},
-    {"UpperLeg_L", "LowerLeg_L", 11, 8, 0},
-    {"LowerLeg_L", "Foot_L", 8, 5.5f, 0},
-    {"Foot_L", "Toes_L", 5.5f, 4.5f, 0},
-    {"Toes_L", "Foot_L", 4, 2.5f, 12},
-    {"UpperLeg_R", "LowerLeg_R", 11, 8, 0},
-    {"LowerLeg_R", "Foot_R", 8, 5.5f, 0},
-    {"Foot_R", "Toes_R", 5.5f, 4.5f, 0},
-    {"Toes_R", "Foot_R", 4, 2.5f, 12},
+    {"Hips", "Spine", BONE, 2.2f, 0.8f, 0, 3.5f, 0, "Hips"},  // the pelvis, reaching up the back
+    {"Spine", "Chest", JOINTS, 0.8f, 2.2f, -3.5f, 0, 0, "Spine"},
+    {"Chest", "Neck", JOINTS, 2.2f, 2.3f, 0, 0, 0, "Chest"},
+    {"Neck", "Head", JOINTS, 1.3f, 1.2f, 0, 0, 0, "Neck"},
+    {"Shoulder_L", "UpperArm_L", JOINTS, 1.1f, 1.2f, 0, 0, 0, "Shoulder_L"},
+    {"UpperArm_L", "LowerArm_L", JOINTS, 1.2f, 1.0f, 0, 0, 0, "UpperArm_L"},
+    {"LowerArm_L", "Hand_L", JOINTS, 1.0f, 0.8f, 0, 0, 0, "LowerArm_L"},
+    {"Hand_L", "LowerArm_L", BEYOND, 0.9f, 0.5f, 0, 0, 3.6f, "Hand_L"},
+    {"Shoulder_R", "UpperArm_R", JOINTS, 1.1f, 1.2f, 0, 0, 0, "Shoulder_R"},
+    {"UpperArm_R", "LowerArm_R", JOINTS, 1.2f, 1.0f, 0, 0, 0, "UpperArm_R"},
+    {"LowerArm_R", "Hand_R", JOINTS, 1.0f, 0.8f, 0, 0, 0, "LowerArm_R"},
+    {"Hand_R", "LowerArm_R", BEYOND, 0.9f, 0.5f, 0, 0, 3.6f, "Hand_R"},
+    {"UpperLeg_L", "LowerLeg_L", JOINTS, 2.2f, 1.7f, 5.5f, 0, 0, "UpperLeg_L"},
+    {"LowerLeg_L", "Foot_L", JOINTS, 1.7f, 1.2f, 0, 0, 0, "LowerLeg_L"},
+    {"Foot_L", "Toes_L", JOINTS, 1.2f, 1.0f, 0, 0, 0, "Foot_L"},
+    {"Toes_L", "Foot_L", BEYOND, 0.9f, 0.5f, 0, 0, 2.4f, "Toes_L"},
+    {"UpperLeg_R", "LowerLeg_R", JOINTS, 2.2f, 1.7f, 5.5f, 0, 0, "UpperLeg_R"},
+    {"LowerLeg_R", "Foot_R", JOINTS, 1.7f, 1.2f, 0, 0, 0, "LowerLeg_R"},
+    {"Foot_R", "Toes_R", JOINTS, 1.2f, 1.0f, 0, 0, 0, "Foot_R"},
+    {"Toes_R", "Foot_R", BEYOND, 0.9f, 0.5f, 0, 0, 2.4f, "Toes_R"},
 };
-const float HEAD_RADIUS = 14;
+const float HEAD_RADIUS = 2.2f;
+const float THIGH_LENGTH = 39.0f;
 
 // Two unit vectors across the direction d.
 void Across(const VEC3& d, VEC3* u, VEC3* w) {
@@ -105,23 +126,34 @@ void Ball(HUMANOID_MESH* m, const VEC3& centre, const VEC3& d, float radius) {
 bool BuildHumanoid(const DL_MODEL* model, HUMANOID_MESH* out, std::string* missing) {
   out->vertices.clear();
   out->faces.clear();
+  out->owners.clear();
   auto find = [&](const char* name, const DL_BONE** b) {
     *b = model->FindBoneByName(name);
     if (*b == nullptr) *missing = name;
     return *b != nullptr;
   };
+  const DL_BONE *thigh, *knee;
+  if (!find("UpperLeg_L", &thigh) || !find("LowerLeg_L", &knee)) return false;
+  float unit = thigh->pivot.Distance(knee->pivot) / THIGH_LENGTH;
+  if (!(unit > 0)) unit = 1;
   for (const PART& p : PARTS) {
     const DL_BONE *a, *b;
     if (!find(p.from, &a) || !find(p.to, &b)) return false;
-    VEC3 from = a->pivot, to = b->pivot;
-    if (p.extend > 0) to = from + (from - to).Normalized() * p.extend;
+    VEC3 from = a->pivot, to = p.span == BONE ? a->target : b->pivot;
+    if (p.span == BEYOND) to = from + (from - to).Normalized() * (p.length * unit);
     if (from.Distance(to) < 1e-3f) continue;  // a joint on top of its child: no part
-    Tube(out, from, to, p.r0, p.r1);
+    VEC3 d = (to - from).Normalized();
+    from = from + d * (p.start * unit);
+    to = to + d * (p.end * unit);
+    Tube(out, from, to, p.r0 * unit, p.r1 * unit);
+    out->owners.resize(out->vertices.size(), p.owner);
   }
+  // The head sits on its joint: further out, the arms' bones lying beside
+  // the neck at rest would be nearer than the head's own.
   const DL_BONE *neck, *head;
   if (!find("Neck", &neck) || !find("Head", &head)) return false;
-  VEC3 d = (head->pivot - neck->pivot).Normalized();
-  Ball(out, head->pivot + d * HEAD_RADIUS, d, HEAD_RADIUS);
+  Ball(out, head->pivot, (head->pivot - neck->pivot).Normalized(), HEAD_RADIUS * unit);
+  out->owners.resize(out->vertices.size(), "Head");
   return true;
 }
 

@@ -1,7 +1,8 @@
 // A character mesh built around a capture's skeleton as the BVH import
 // lays it out at rest: tapered tubes for the limbs, the neck and the torso,
-// a ball for the head. Each part follows the bones it is built around, so
-// automatic weights bind it and the capture moves it as a body.
+// a ball for the head. Each part follows the bone it is built around, so
+// automatic weights bind it to that bone and the capture moves it as a
+// body.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct HUMANOID_FACE {
 struct HUMANOID_MESH {
   std::vector<VEC3> vertices;
   std::vector<HUMANOID_FACE> faces;
+  std::vector<std::string> owners;  // per vertex: the bone its part follows
 };
 
 // Builds the mesh around the model's bones, found by the capture's joint

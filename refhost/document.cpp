@@ -39,7 +39,8 @@ bool RH_OBJECT::ReorderVertices(const std::vector<int>& order) {
 }
 
 int RH_OBJECT::AddFace(const std::vector<int>& points, int material) {
-  if (points.size() < 3) return -1;
+  // Drawing objects also take points and lines: faces of one and two points.
+  if (points.size() < (draw_object ? 1u : 3u)) return -1;
   for (int p : points)
     if (p < 0 || p >= static_cast<int>(vertices.size())) return -1;
   RH_FACE f;
@@ -156,4 +157,43 @@ bool RH_DOCUMENT::IsDrawObject(const RH_OBJECT* o) const {
 
 bool RH_DOCUMENT::IsDrawMaterial(const RH_MATERIAL* m) const {
   return std::find(draw_materials.begin(), draw_materials.end(), m) != draw_materials.end();
+}
+
+RH_SCENE* RH_DOCUMENT::View(int index) {
+  if (index == 0) return &scene;
+  if (index < 0 || index > static_cast<int>(more_views.size())) return nullptr;
+  return more_views[index - 1].get();
+}
+
+void RH_DOCUMENT::SetFourViews(bool show_four, const MQPoint& lo, const MQPoint& hi) {
+  more_views.clear();
+  if (!show_four) return;
+  MQPoint c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  // Front, side and top: the eye far out along +z, +x and +y.
+  const MQPoint eyes[3] = {{c.x, c.y, c.z + 1}, {c.x + 1, c.y, c.z}, {c.x, c.y + 1, c.z}};
+  for (const MQPoint& e : eyes) {
+    std::unique_ptr<RH_SCENE> v(new RH_SCENE());
+    v->width = scene.width;
+    v->height = scene.height;
+    v->Ortho(e, c, 1, scene.near_z, scene.far_z);
+    v->Frame(lo, hi);
+    more_views.push_back(std::move(v));
+  }
+}
+
+bool RH_DOCUMENT::ShownBounds(MQPoint* lo, MQPoint* hi) const {
+  bool any = false;
+  auto take = [&](const RH_OBJECT* o) {
+    for (const RH_VERTEX& v : o->vertices) {
+      if (!any) *lo = *hi = v.pos;
+      any = true;
+      lo->x = std::min(lo->x, v.pos.x), lo->y = std::min(lo->y, v.pos.y), lo->z = std::min(lo->z, v.pos.z);
+      hi->x = std::max(hi->x, v.pos.x), hi->y = std::max(hi->y, v.pos.y), hi->z = std::max(hi->z, v.pos.z);
+    }
+  };
+  for (const RH_OBJECT* o : objects)
+    if (o->visible != 0) take(o);
+  for (const RH_OBJECT* o : draw_objects)
+    if (!o->instant) take(o);
+  return any;
 }

@@ -303,7 +303,7 @@ BOOL MQAPI RH_MQDoc_FindMappingFile(MQDocument, char* out_path, const char*, uin
 }
 
 MQScene MQAPI RH_MQDoc_GetScene(MQDocument doc, int index) {
-  return doc != nullptr && index == 0 ? &Doc(doc)->scene : nullptr;
+  return doc != nullptr ? Doc(doc)->View(index) : nullptr;
 }
 
 MQObject MQAPI RH_MQDoc_GetParentObject(MQDocument, MQObject) { return nullptr; }

@@ -4,12 +4,14 @@
 // refhost.exe exports the same functions under the host's names.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "host/host_functions.h"
+#include "refhost/render.h"
 #include "refhost/xml_store.h"
 
 extern "C" {
@@ -63,8 +65,9 @@ struct RH_OBJECT {
   bool DeleteVertex(int index);
   // New vertex i is old vertex order[i]; faces follow their vertices.
   bool ReorderVertices(const std::vector<int>& order);
-  // Returns the new face's index, or -1 for fewer than three points or a
-  // point that is not a vertex.
+  // Returns the new face's index, or -1 for a point that is not a vertex
+  // or for fewer than three points (one, for a drawing object: its faces
+  // of one and two points are points and lines).
   int AddFace(const std::vector<int>& points, int material = -1);
   bool DeleteFace(int index);
   int IndexOfVertexUid(uint32_t uid) const;
@@ -84,18 +87,37 @@ struct RH_MATERIAL {
   bool instant = false;
 };
 
-// A view: a camera (view matrix) and a perspective projection onto a
-// width x height pixel screen. Screen x grows to the right, y downwards;
-// the depth is 0 at the near plane and 1 at the far plane.
+// A view: a camera (view matrix) and a projection onto a width x height
+// pixel screen, perspective or orthographic. Screen x grows to the right,
+// y downwards; the depth is 0 at the near plane and 1 at the far plane.
 struct RH_SCENE {
   int width = 640;
   int height = 480;
   float view[16];  // row-major, row vectors: camera = world * view
   float proj[16];  // clip = camera * proj
+  // What the matrices were made from, so that the camera can be turned
+  // and framed.
+  MQPoint eye;
+  MQPoint target;
+  float fov_y = 45;          // degrees, perspective
+  float ortho_height = 0;    // world units seen from top to bottom; 0: perspective
+  float near_z = 0.1f;
+  float far_z = 1000;
 
   RH_SCENE();
-  // A camera at eye looking at target, y up, with the vertical field of view.
+  // A perspective camera at eye looking at target, y up, with the vertical
+  // field of view.
   void LookAt(const MQPoint& eye, const MQPoint& target, float fov_y_degrees, float near_z, float far_z);
+  // An orthographic camera at eye looking at target, y up (z up when
+  // looking straight down or up), showing `height` world units from top to
+  // bottom.
+  void Ortho(const MQPoint& eye, const MQPoint& target, float height, float near_z, float far_z);
+  // Turns the eye about the target: yaw about the world's y axis, then
+  // pitch towards it, in degrees (the pitch stays within +-89).
+  void Orbit(float yaw_degrees, float pitch_degrees);
+  // Keeps the direction of view and brings the box [lo, hi] into the middle
+  // of the view, filling about 80% of its height.
+  void Frame(const MQPoint& lo, const MQPoint& hi);
   bool WorldToScreen(const float world[3], float screen[3]) const;
   bool ScreenToWorld(const float screen[3], float world[3]) const;
 };
@@ -112,7 +134,10 @@ struct RH_DOCUMENT {
   // Selections as (object index, vertex or face index).
   std::vector<std::pair<int, int>> selected_vertices;
   std::vector<std::pair<int, int>> selected_faces;
-  RH_SCENE scene;
+  RH_SCENE scene;  // the first view, perspective
+  // Further views (front, side and top, orthographic), used once a host
+  // shows several views: every redraw then draws each in turn.
+  std::vector<std::unique_ptr<RH_SCENE>> more_views;
   RH_XML_ELEMENT plugin_data{"Plugin"};  // the element plug-ins store their data in
   ~RH_DOCUMENT();
 
@@ -124,6 +149,14 @@ struct RH_DOCUMENT {
   bool MoveMaterial(int from, int to);
   bool IsDrawObject(const RH_OBJECT* o) const;
   bool IsDrawMaterial(const RH_MATERIAL* m) const;
+  int ViewCount() const { return 1 + static_cast<int>(more_views.size()); }
+  RH_SCENE* View(int index);
+  // Four views as a modeller shows them: the perspective view, then front
+  // (looking along -z), side (along -x) and top (down -y), orthographic,
+  // each framing [lo, hi]. One view again with show_four false.
+  void SetFourViews(bool show_four, const MQPoint& lo, const MQPoint& hi);
+  // The bounds of what is shown: visible objects and drawing objects.
+  bool ShownBounds(MQPoint* lo, MQPoint* hi) const;
 };
 
 // One key of a recorded request: its name, the value pointer as passed and
@@ -168,6 +201,14 @@ struct REFHOST {
   int undo_state = 0;
   int draw_passes = 0;
   bool drawing = false;
+  // Each view rendered at every drawing pass (off unless asked for: most
+  // tests need no pictures), one image per view of the latest pass.
+  bool render_views = false;
+  std::vector<RH_IMAGE> images;
+  // Copies of the instant drawing objects of the latest pass, per view, for
+  // checks of what the plug-in drew after the host has discarded them.
+  bool keep_pass = false;
+  std::vector<std::vector<RH_OBJECT>> last_pass;
 };
 
 // The host's state: one current document.
@@ -175,8 +216,9 @@ REFHOST& RefHost();
 // Discards the document and the recorded requests and opens a new document.
 void RefHostReset();
 
-// Draws every view: event 110 for each, then the instant drawing objects
-// and materials are discarded.
+// Draws every view: event 110 for each, then (when asked) the view is
+// rendered and its instant drawing objects kept, and the instant drawing
+// objects and materials are discarded before the next view is drawn.
 void RefHostDrawViews();
 // Records an undo step: a new undo state, announced with event 212.
 void RefHostRecordUndo();

@@ -24,6 +24,10 @@ void RefHostReset() {
   host.plugin_event = nullptr;
   host.undo_state = 0;
   host.draw_passes = 0;
+  host.render_views = false;
+  host.images.clear();
+  host.keep_pass = false;
+  host.last_pass.clear();
 }
 
 void RefHostDrawViews() {
@@ -32,25 +36,35 @@ void RefHostDrawViews() {
   if (host.drawing) return;
   host.drawing = true;
   RH_DOCUMENT* doc = host.document;
-  if (host.plugin_event != nullptr) {
-    int width = doc->scene.width, height = doc->scene.height;
-    KEYVALUE option[] = {{"scene", &doc->scene}, {"width", &width}, {"height", &height}, {nullptr, nullptr}};
-    host.plugin_event(doc, 110, option);
+  int views = doc->ViewCount();
+  if (host.render_views) host.images.resize(views);
+  if (host.keep_pass) host.last_pass.assign(views, std::vector<RH_OBJECT>());
+  for (int i = 0; i < views; ++i) {
+    RH_SCENE* scene = doc->View(i);
+    if (host.plugin_event != nullptr) {
+      int width = scene->width, height = scene->height;
+      KEYVALUE option[] = {{"scene", scene}, {"width", &width}, {"height", &height}, {nullptr, nullptr}};
+      host.plugin_event(doc, 110, option);
+    }
+    if (host.render_views) RenderView(*doc, *scene, &host.images[i]);
+    if (host.keep_pass)
+      for (const RH_OBJECT* o : doc->draw_objects)
+        if (o->instant) host.last_pass[i].push_back(*o);
+    // Instant drawing objects and materials last for one view's drawing.
+    std::vector<RH_OBJECT*> objects;
+    for (RH_OBJECT* o : doc->draw_objects) {
+      if (o->instant) delete o;
+      else objects.push_back(o);
+    }
+    doc->draw_objects.swap(objects);
+    std::vector<RH_MATERIAL*> materials;
+    for (RH_MATERIAL* m : doc->draw_materials) {
+      if (m->instant) delete m;
+      else materials.push_back(m);
+    }
+    doc->draw_materials.swap(materials);
   }
   ++host.draw_passes;
-  // Instant drawing objects and materials last for one pass.
-  std::vector<RH_OBJECT*> objects;
-  for (RH_OBJECT* o : doc->draw_objects) {
-    if (o->instant) delete o;
-    else objects.push_back(o);
-  }
-  doc->draw_objects.swap(objects);
-  std::vector<RH_MATERIAL*> materials;
-  for (RH_MATERIAL* m : doc->draw_materials) {
-    if (m->instant) delete m;
-    else materials.push_back(m);
-  }
-  doc->draw_materials.swap(materials);
   host.drawing = false;
 }
 

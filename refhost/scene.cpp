@@ -1,7 +1,10 @@
-// The reference host's views: a camera and a perspective projection, and
-// the world-to-screen mapping and its inverse that agree with them.
+// The reference host's views: a camera and a perspective or orthographic
+// projection, and the world-to-screen mapping and its inverse that agree
+// with them.
 #include <math.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "refhost/refhost.h"
 
@@ -54,10 +57,15 @@ bool Invert(const M4 in, M4 out) {
 
 RH_SCENE::RH_SCENE() { LookAt(MQPoint{0, 0, 10}, MQPoint{0, 0, 0}, 45.0f, 0.1f, 1000.0f); }
 
-void RH_SCENE::LookAt(const MQPoint& eye, const MQPoint& target, float fov_y_degrees, float near_z, float far_z) {
-  // Camera axes: x right, y up, the camera looking down its -z.
+namespace {
+
+// The view matrix of a camera at eye looking at target: x right, y up, the
+// camera looking down its -z; y up in the world unless the view is
+// straight down or up, where z turns up instead.
+void CameraMatrix(const MQPoint& eye, const MQPoint& target, float view[16]) {
   double f[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
   double fl = sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  if (fl == 0) f[2] = -1, fl = 1;
   for (double& v : f) v /= fl;
   double up[3] = {0, 1, 0};
   if (fabs(f[1]) > 0.999) up[1] = 0, up[2] = -1;
@@ -78,6 +86,13 @@ void RH_SCENE::LookAt(const MQPoint& eye, const MQPoint& target, float fov_y_deg
   view[13] = static_cast<float>(-(u[0] * e[0] + u[1] * e[1] + u[2] * e[2]));
   view[14] = static_cast<float>(-(b[0] * e[0] + b[1] * e[1] + b[2] * e[2]));
   view[15] = 1;
+}
+
+}  // namespace
+
+void RH_SCENE::LookAt(const MQPoint& from, const MQPoint& to, float fov_y_degrees, float near_plane, float far_plane) {
+  eye = from, target = to, fov_y = fov_y_degrees, ortho_height = 0, near_z = near_plane, far_z = far_plane;
+  CameraMatrix(eye, target, view);
   double t = 1.0 / tan(fov_y_degrees * 3.14159265358979 / 360.0);
   double aspect = static_cast<double>(width) / height;
   memset(proj, 0, sizeof proj);
@@ -86,6 +101,51 @@ void RH_SCENE::LookAt(const MQPoint& eye, const MQPoint& target, float fov_y_deg
   proj[10] = static_cast<float>((far_z + near_z) / (near_z - far_z));
   proj[11] = -1;
   proj[14] = static_cast<float>(2.0 * far_z * near_z / (near_z - far_z));
+}
+
+void RH_SCENE::Ortho(const MQPoint& from, const MQPoint& to, float height_seen, float near_plane, float far_plane) {
+  eye = from, target = to, ortho_height = height_seen > 0 ? height_seen : 1, near_z = near_plane, far_z = far_plane;
+  CameraMatrix(eye, target, view);
+  double aspect = static_cast<double>(width) / height;
+  memset(proj, 0, sizeof proj);
+  proj[5] = static_cast<float>(2.0 / ortho_height);
+  proj[0] = static_cast<float>(2.0 / (ortho_height * aspect));
+  proj[10] = static_cast<float>(-2.0 / (far_z - near_z));
+  proj[14] = static_cast<float>(-(far_z + near_z) / (far_z - near_z));
+  proj[15] = 1;
+}
+
+void RH_SCENE::Orbit(float yaw_degrees, float pitch_degrees) {
+  const double k = 3.14159265358979 / 180;
+  double d[3] = {eye.x - target.x, eye.y - target.y, eye.z - target.z};
+  double r = sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (r == 0) return;
+  double yaw = atan2(d[0], d[2]) + yaw_degrees * k;
+  double pitch = asin(d[1] / r) + pitch_degrees * k;
+  pitch = std::max(-89 * k, std::min(89 * k, pitch));
+  MQPoint e{static_cast<float>(target.x + r * cos(pitch) * sin(yaw)), static_cast<float>(target.y + r * sin(pitch)),
+            static_cast<float>(target.z + r * cos(pitch) * cos(yaw))};
+  if (ortho_height > 0) Ortho(e, target, ortho_height, near_z, far_z);
+  else LookAt(e, target, fov_y, near_z, far_z);
+}
+
+void RH_SCENE::Frame(const MQPoint& lo, const MQPoint& hi) {
+  double size[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+  double radius = 0.5 * sqrt(size[0] * size[0] + size[1] * size[1] + size[2] * size[2]);
+  if (radius <= 0) radius = 1;
+  MQPoint c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  double d[3] = {eye.x - target.x, eye.y - target.y, eye.z - target.z};
+  double dl = sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (dl == 0) d[2] = 1, dl = 1;
+  // Perspective: the sphere around the box fills 80% of the height.
+  double distance = ortho_height > 0 ? radius * 4 : radius / 0.8 / tan(fov_y * 3.14159265358979 / 360.0);
+  MQPoint e{static_cast<float>(c.x + d[0] / dl * distance), static_cast<float>(c.y + d[1] / dl * distance),
+            static_cast<float>(c.z + d[2] / dl * distance)};
+  // The far plane reaches past the box; the near plane stays in front of it.
+  float near_plane = static_cast<float>(std::max(distance - radius * 2, distance / 1000));
+  float far_plane = static_cast<float>(distance + radius * 2);
+  if (ortho_height > 0) Ortho(e, c, static_cast<float>(radius * 2 / 0.8), near_plane, far_plane);
+  else LookAt(e, c, fov_y, near_plane, far_plane);
 }
 
 bool RH_SCENE::WorldToScreen(const float world[3], float screen[3]) const {
