@@ -287,8 +287,15 @@ bool TypeIntoFileDialog(const std::string& path) {
 }
 
 TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
+  // The shared capture, or where it is absent the small kick of our own.
   std::string capture = WindowsPath(std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_kick_normal_001.bvh");
-  if (GetFileAttributesA(capture.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no capture at " << capture;
+  int joints = 22, frames = 358;
+  if (GetFileAttributesA(capture.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    capture = WindowsPath(std::string(RIGVANE_EXAMPLES_DIR) + "/kick.bvh");
+    joints = 21;
+    frames = 60;
+  }
+  ASSERT_NE(GetFileAttributesA(capture.c_str()), INVALID_FILE_ATTRIBUTES) << capture;
   AddKeyedBone(nullptr, "mine", {0, 10});
   C().RequestUndoStep();
   DL_MOT* first = Motion();
@@ -310,19 +317,19 @@ TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
   EXPECT_EQ(UndoStates(), states);
   DeleteFileA(bad.c_str());
 
-  // The capture: 22 new bones, a new motion made current, one step.
+  // The capture: its joints as new bones, a new motion made current, one step.
   ASSERT_TRUE(ChooseFromMenu(ID_MOTION_LOAD_BVH, {[&] { return TypeIntoFileDialog(capture); }}));
   char full[MAX_PATH];
   GetFullPathNameA(capture.c_str(), MAX_PATH, full, nullptr);
   EXPECT_EQ(FakeUi().bvh_path, std::string(full));
-  EXPECT_EQ(M()->bone_count, 23);
+  EXPECT_EQ(M()->bone_count, 1 + joints);
   ASSERT_EQ(M()->motions.size(), 2u);
   EXPECT_NE(Motion(), first);
-  EXPECT_EQ(Motion()->end_frame, 358.0f);
+  EXPECT_EQ(Motion()->end_frame, static_cast<float>(frames));
   EXPECT_EQ(UndoStates(), states + 1);
   EXPECT_EQ(ListCount(), 2);
   EXPECT_EQ(ListSelection(), 1);
-  EXPECT_EQ(ControlText(track->command.window, IDC_TRACKCOMMAND_END_FRAME), "358");
+  EXPECT_EQ(ControlText(track->command.window, IDC_TRACKCOMMAND_END_FRAME), std::to_string(frames));
 
   // Played, the capture's bones move.
   DL_BONE* foot = M()->FindBoneByName("Foot_R");
@@ -330,19 +337,20 @@ TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
   VEC3 before = foot->PosedPivot();
   ClickStrip(IDC_TRACKCOMMAND_PLAY);
   KillTimer(track->window, DLP_TRACK::TIMER_ID);
-  for (int i = 0; i < 120; ++i) SendMessageA(track->window, WM_TIMER, DLP_TRACK::TIMER_ID, 0);
+  int ticks = frames / 3;
+  for (int i = 0; i < ticks; ++i) SendMessageA(track->window, WM_TIMER, DLP_TRACK::TIMER_ID, 0);
   Pump();
-  EXPECT_EQ(Motion()->current_frame, 120.0f);
+  EXPECT_EQ(Motion()->current_frame, static_cast<float>(ticks));
   EXPECT_GT((foot->PosedPivot() - before).Length(), 1.0f);
   ClickStrip(IDC_TRACKCOMMAND_STOP);
   // For a person: at "x16.0", around the current frame, a few key frames selected.
-  for (int i = 112; i < 116; ++i) Motion()->key_table.SelectEntry(Motion()->key_table.Entry(i), true);
+  for (int i = ticks - 8; i < ticks - 4; ++i) Motion()->key_table.SelectEntry(Motion()->key_table.Entry(i), true);
   FocusWindow(StripControl(IDC_TRACKCOMMAND_ZOOM));
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
   Pump();
   EXPECT_EQ(track->draw.zoom, 16.0f);
-  track->draw.view_start = 105;
+  track->draw.view_start = static_cast<float>(ticks - 15);
   track->Refresh();
   SaveScreenshot(track->window, "timeline_capture");
   SaveScreenshot(motlist->window, "motion_list_capture");
