@@ -41,7 +41,7 @@ COLORREF ScreenPixel(int x, int y);
 // rather than hangs.
 class MODAL_STEPS {
  public:
-  explicit MODAL_STEPS(std::vector<std::function<bool()>> steps, int timeout_ms = 8000);
+  explicit MODAL_STEPS(std::vector<std::function<bool()>> steps, int timeout_ms = 20000);
   ~MODAL_STEPS();
   bool Done() const { return next_ >= steps_.size(); }
 

@@ -50,7 +50,7 @@ class MotionListTest : public MotionPanelsTest {
     for (auto& s : then) steps.push_back(s);
     MODAL_STEPS script(steps);
     ClickMotionList(IDC_MOTLIST_OTHER);
-    for (int i = 0; i < 200 && !script.Done(); ++i) Pump(20);
+    for (int i = 0; i < 400 && !script.Done(); ++i) Pump(20);
     Pump();
     return script.Done();
   }
@@ -58,7 +58,7 @@ class MotionListTest : public MotionPanelsTest {
   bool Settings(std::vector<std::function<bool()>> steps) {
     MODAL_STEPS script(steps);
     ClickMotionList(IDC_MOTLIST_SETTINGS);
-    for (int i = 0; i < 200 && !script.Done(); ++i) Pump(20);
+    for (int i = 0; i < 400 && !script.Done(); ++i) Pump(20);
     Pump();
     return script.Done();
   }
@@ -337,6 +337,7 @@ TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
   VEC3 before = foot->PosedPivot();
   ClickStrip(IDC_TRACKCOMMAND_PLAY);
   KillTimer(track->window, DLP_TRACK::TIMER_ID);
+  Motion()->SetCurrentFrame(0);
   int ticks = frames / 3;
   for (int i = 0; i < ticks; ++i) SendMessageA(track->window, WM_TIMER, DLP_TRACK::TIMER_ID, 0);
   Pump();

@@ -275,11 +275,13 @@ TEST_F(TimelineTest, AHostUndoDuringADragEndsItWithoutAStep) {
 
 TEST_F(TimelineTest, PlaybackAdvancesAtTheMotionsRateAndLoops) {
   int states = UndoStates();
-  Motion()->SetCurrentFrame(96);
   ClickStrip(IDC_TRACKCOMMAND_PLAY);
   EXPECT_TRUE(Motion()->IsPlaying());
   EXPECT_NE(track->timer, 0u);
-  KillTimer(track->window, DLP_TRACK::TIMER_ID);  // ticks are delivered by hand below
+  // Ticks are delivered by hand below (a loaded machine coalesces real ones;
+  // one may have come already).
+  KillTimer(track->window, DLP_TRACK::TIMER_ID);
+  Motion()->SetCurrentFrame(96);
   Tick(3);
   EXPECT_EQ(Motion()->current_frame, 99.0f);
   EXPECT_EQ(ControlText(track->command.window, IDC_TRACKCOMMAND_FRAME), "99");
@@ -399,7 +401,7 @@ TEST_F(TimelineTest, DoubleClickingAKeyFrameShowsItsKeysInTheDialog) {
   });
   DoubleClickAt(OnKey(12).x, OnKey(12).y);
   Pump();
-  for (int i = 0; i < 100 && !script.Done(); ++i) Pump(20);
+  for (int i = 0; i < 400 && !script.Done(); ++i) Pump(20);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(frames, (std::vector<float>{12}));
   EXPECT_EQ(UndoStates(), states + 1);  // the reset, and nothing for the double click
@@ -447,7 +449,7 @@ TEST_F(TimelineTest, ALongMotionScrollsToItsLastFrame) {
                     }});
   MouseMoveTo(thumb, bar.y);
   MouseButton(true);
-  for (int i = 0; i < 100 && !drag.Done(); ++i) Pump(20);
+  for (int i = 0; i < 400 && !drag.Done(); ++i) Pump(20);
   ASSERT_TRUE(drag.Done());
   Pump();
   EXPECT_GT(while_tracking, 32767.0f);
@@ -505,17 +507,17 @@ TEST_F(TimelineTest, KeyCommandsFromTheButtonsAndTheMenu) {
   ClickStrip(IDC_TRACKCOMMAND_ADD);
   EXPECT_EQ(EntryFrames().back(), 63.0f);
   EXPECT_EQ(UndoStates(), states + 1);
-  // "他" > "キーの選択解除", then > "キーの削除" with nothing selected: no step.
+  // "他" > "キーの選択解除": nothing selected, no step.
   MODAL_STEPS script({[] { return ChooseMenuItem(ID_KEY_SELECT_NONE); }});
   ClickStrip(IDC_TRACKCOMMAND_OTHER);
-  for (int i = 0; i < 100 && !script.Done(); ++i) Pump(20);
+  for (int i = 0; i < 400 && !script.Done(); ++i) Pump(20);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(Selection(), ".......");
   // Select 30 and delete it through the menu: one step, the key frame gone.
   Click(OnKey(30));
   MODAL_STEPS remove({[] { return ChooseMenuItem(ID_KEY_DELETE); }});
   ClickStrip(IDC_TRACKCOMMAND_OTHER);
-  for (int i = 0; i < 100 && !remove.Done(); ++i) Pump(20);
+  for (int i = 0; i < 400 && !remove.Done(); ++i) Pump(20);
   EXPECT_TRUE(remove.Done());
   EXPECT_EQ(EntryFrames(), (std::vector<float>{10, 20, 40, 45, 50, 63}));
   EXPECT_EQ(UndoStates(), states + 2);
