@@ -61,6 +61,17 @@ bool ObjectsChanged(DL_MODEL* m, F change) {
   return false;
 }
 
+// Showing and hiding display copies is host work: from a panel it runs
+// through the host's callback.
+bool ShownChanged(DLMAIN* c, FLAG_CHANGE change) {
+  bool changed = false;
+  c->DocumentWork([c, change, &changed] {
+    DL_MODEL* m = c->model;
+    if (m != nullptr) changed = ObjectsChanged(m, [m, change] { m->ChangeShownOnAllObjects(change); });
+  });
+  return changed;
+}
+
 bool DuplicateCurrentMorph(DL_MODEL* m) {
   return m->current_object != nullptr && m->current_object->DuplicateMorph() != nullptr;
 }
@@ -192,9 +203,9 @@ const COMMAND kCommands[] = {
     {40045, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_CLEAR_CURRENT); }, RULE_W | RULE_U},
     {40046, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_FILL); }, RULE_W | RULE_U},
     // Objects (menu 126).
-    {40057, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_SET); }); }, RULE_O},
-    {40058, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
-    {40059, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
+    {40057, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_SET); }, RULE_O},
+    {40058, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_CLEAR); }, RULE_O},
+    {40059, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_TOGGLE); }, RULE_O},
     {40060, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_SET); }); }, RULE_O},
     {40061, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
     {40062, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
@@ -263,6 +274,40 @@ bool DLMAIN::RunRowCommand(int id, int32_t bone_id) {
     return true;
   }
   return false;
+}
+
+bool DLMAIN::NewWeightGroup() {
+  DL_OBJ* o = model != nullptr ? model->current_object : nullptr;
+  if (o == nullptr) return false;
+  o->NewGroup();
+  WeightsEdited();
+  return true;
+}
+
+bool DLMAIN::DeleteWeightGroup() {
+  DL_OBJ* o = model != nullptr ? model->current_object : nullptr;
+  if (o == nullptr || o->current_weight_group == nullptr) return false;
+  o->DeleteGroup(o->current_weight_group);
+  WeightsEdited();
+  return true;
+}
+
+void DLMAIN::WeightsEdited() { RunRules(this, RULE_W | RULE_R | RULE_U); }
+
+void DLMAIN::RecolourWeights() { RunRules(this, RULE_W); }
+
+bool DLMAIN::ToggleObjectFlag(int32_t object_uid, uint32_t flag) {
+  DL_OBJ* o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  if (o == nullptr) return false;
+  if (flag == OBJ_SHOWN) {
+    DocumentWork([this, object_uid] {
+      DL_OBJ* r = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+      if (r != nullptr) r->SetShown(!r->HasFlag(OBJ_SHOWN));
+    });
+  } else {
+    o->SetFlag(flag, !o->HasFlag(flag));
+  }
+  return true;
 }
 
 void DLMAIN::OpenHelp() {

@@ -410,6 +410,9 @@ BOOL DLMAIN::OnRightUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
       RefreshPanel(PANEL_OBJWEIT);
       RefreshPanel(PANEL_WEITPEN);
       DLLog("PickUp");
+      // The palette is the object's data, kept by undo; the pen's weight
+      // is a setting of the tool.
+      if (model->preset_option == PEN_PALETTE) RequestUndoStep();
     }
   }
   return FALSE;

@@ -54,6 +54,14 @@ struct SKIN_ENTRY {
 
 enum SKIN_KIND : uint8_t { SKIN_STATIC, SKIN_ONE, SKIN_BLEND };
 
+// What the weight group property dialog sets on a group.
+struct GROUP_PROPERTIES {
+  bool shown;
+  RGBA8 colour;
+  bool automatic;
+  DL_BONE* bone;  // none: the group holds its vertices at the unposed shape
+};
+
 struct SKIN_CACHE {
   uint32_t generation = 0;
   std::vector<uint8_t> kind;       // per vertex
@@ -130,6 +138,9 @@ struct DL_OBJ {
   DL_OBJWEIT* FindGroupById(int32_t id) const;
   DL_OBJWEIT* FindGroupByBone(const DL_BONE* bone) const;
   int IndexOfGroup(const DL_OBJWEIT* g) const;
+  // Shown flag, colour, automatic flag and bone, in that order; true when
+  // any of them changed.
+  bool SetGroupProperties(DL_OBJWEIT* g, const GROUP_PROPERTIES& p);
   void SetVertexWeight(int vertex, DL_OBJWEIT* g, float w);
   void SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
   float GetVertexWeight(int vertex, const DL_OBJWEIT* g) const;

@@ -90,6 +90,23 @@ int DL_OBJ::IndexOfGroup(const DL_OBJWEIT* g) const {
   return -1;
 }
 
+bool DL_OBJ::SetGroupProperties(DL_OBJWEIT* g, const GROUP_PROPERTIES& p) {
+  if (IndexOfGroup(g) < 0) return false;
+  uint32_t flags = g->flags;
+  flags = p.shown ? (flags | OBJWEIT_SHOW) : (flags & ~OBJWEIT_SHOW);
+  flags = p.automatic ? (flags | OBJWEIT_AUTO) : (flags & ~OBJWEIT_AUTO);
+  // A stored bone that is not in the model shows as none: none again keeps
+  // what is stored.
+  bool bone_changed = p.bone != g->bone.Get();
+  if (flags == g->flags && p.colour == g->col && !bone_changed) return false;
+  g->flags = flags;
+  g->col = p.colour;
+  if (bone_changed) g->bone.Set(p.bone);
+  // Colours, paintability and the bone each deform or show the weights.
+  WeightsChanged();
+  return true;
+}
+
 void DL_OBJ::SetVertexWeight(int vertex, DL_OBJWEIT* g, float w) {
   if (vertex < 0 || vertex >= VertexCount()) return;
   vertices[vertex]->weights.Set(g, w);

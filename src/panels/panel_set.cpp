@@ -7,8 +7,11 @@
 #include "panels/debug_panel.h"
 #include "panels/motion_bone_property.h"
 #include "panels/motion_list.h"
+#include "panels/object_list.h"
 #include "panels/timeline.h"
 #include "panels/tool_panels.h"
+#include "panels/weight_panel.h"
+#include "panels/weight_pen.h"
 #include "resources/ids.h"
 #include "ui/icon_holder.h"
 #include "ui/modal.h"
@@ -20,7 +23,10 @@ struct DL_PANELS {
   DLP_DEBUG debug;
   DLP_COMMAND command;
   DLP_TRACK track;
+  DLP_OBJLIST objlist;
   DLP_MOTLIST motlist;
+  DLP_OBJWEIT objweit;
+  DLP_WEITPEN weitpen;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
   std::unique_ptr<DLP_TOOL> make_tool{NewMakePanel()};
@@ -43,6 +49,9 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
+  else if (panel == PANEL_OBJLIST) w = p->objlist.window;
+  else if (panel == PANEL_OBJWEIT) w = p->objweit.window;
+  else if (panel == PANEL_WEITPEN) w = p->weitpen.window;
   return w != nullptr && IsWindow(w) ? w : nullptr;
 }
 
@@ -66,9 +75,12 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->track.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->objlist.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->motlist.Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->objweit.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
+  panels->weitpen.Create(panels->controller, Module(panels), MainWindow(panels));
 }
 
 bool PanelExists(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel) != nullptr; }
@@ -89,14 +101,31 @@ void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
   else if (panel == PANEL_TRACK) panels->track.Refresh();
   else if (panel == PANEL_MOTLIST) panels->motlist.Refresh();
+  if (panel == PANEL_OBJLIST) {
+    panels->objlist.Refresh();
+    panels->objlist.EnableButtons();
+  }
+  if (panel == PANEL_OBJWEIT) {
+    panels->objweit.Refresh();
+    panels->objweit.EnableButtons();
+  }
+  if (panel == PANEL_WEITPEN) panels->weitpen.Refresh();
 }
 
 void PanelsDropRecords(DL_PANELS* panels) {
   panels->track.DropRecords();
   panels->motlist.Empty();
+  panels->objlist.DropRecords();
+  panels->objweit.DropRecords();
+  panels->weitpen.DropRecords();
 }
 
-void PanelsEmptyLists(DL_PANELS* panels) { panels->motlist.Empty(); }
+void PanelsEmptyLists(DL_PANELS* panels) {
+  panels->motlist.Empty();
+  panels->objlist.EmptyList();
+  panels->objweit.EmptyList();
+  panels->weitpen.EmptyList();
+}
 
 void PanelsStopPlayback(DL_PANELS* panels) { panels->track.StopTimer(); }
 
@@ -118,4 +147,6 @@ int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const f
   }
 }
 
-void PanelsTakeHostPanelPlace(DL_PANELS*, void*) {}
+void PanelsTakeHostPanelPlace(DL_PANELS* panels, void* host_panel) {
+  panels->objlist.TakeHostPanelPlace(static_cast<HWND>(host_panel), true);
+}

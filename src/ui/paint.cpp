@@ -36,9 +36,11 @@ void FillBox(HWND window, int x, int y, int width, int height, const RGBA8& colo
   HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
   HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
   HGDIOBJ old_brush = SelectObject(dc, brush);
-  // The window's DC clips to its client area. With a null pen Rectangle
-  // leaves out the right and bottom edge: the rectangle is one larger.
-  Rectangle(dc, x, y, x + width + 1, y + height + 1);
+  // Only the visible part: statics and buttons draw through their parent's
+  // clipping (CS_PARENTDC), so their DC would let a box spill over the
+  // parent. With a null pen Rectangle leaves out the right and bottom edge:
+  // the rectangle is one larger.
+  Rectangle(dc, visible.left, visible.top, visible.right + 1, visible.bottom + 1);
   SelectObject(dc, old_brush);
   SelectObject(dc, old_pen);
   DeleteObject(brush);

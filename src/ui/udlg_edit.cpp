@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 #include <vector>
@@ -207,9 +208,8 @@ template <typename T>
 void UDLGNUMBER<T>::WriteText() {
   if (window == nullptr) return;
   // "%.2f" of a float near its largest value needs 42 characters.
-  char text[64];
-  snprintf(text, sizeof text, format, value);
-  SetWindowTextA(window, text);
+  snprintf(shown_, sizeof shown_, format, value);
+  SetWindowTextA(window, shown_);
 }
 
 template <typename T>
@@ -237,6 +237,9 @@ void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
   char text[20] = "";
   GetWindowTextA(window, text, sizeof text);  // at most 19 characters
+  // The text the wrapper wrote, untouched: the value it stands for is kept
+  // as it is, not rounded to what the format shows.
+  if (strncmp(text, shown_, sizeof text - 1) == 0) return;
   T v;
   if (ParseEditNumber(text, &v)) {
     v = Clamped(v);

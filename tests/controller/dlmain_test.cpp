@@ -324,6 +324,54 @@ TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
   EXPECT_EQ(o->visible, 0xFFFFFFFFu);
 }
 
+// The question runs a message loop: an undo or the end of the document
+// meanwhile makes the answer refer to data that is gone, which freezes
+// nothing.
+TEST_F(ControllerTest, FreezeAnsweredAfterTheModelChangedFreezesNothing) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  FakeUi().during_confirm = [this, states] { Undo(states); };
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(Bones(), "a");
+  EXPECT_EQ(UndoStates(), states);
+  FakeUi().during_confirm = [this] { Send(EV_END_DOCUMENT); };
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(plugin->model, nullptr);
+  EXPECT_EQ(UndoStates(), states);
+}
+
+// The host's undo restores its objects as they were, visibility included:
+// a state recorded before activation shows them again. The plug-in, still
+// active, hides them and gives that visibility back when switched off.
+TEST_F(ControllerTest, HostUndoToAStateBeforeActivationKeepsBoundObjectsHidden) {
+  Start();
+  RH_OBJECT* o = AddStrip("a", 2);
+  o->visible = 3;
+  OpenDocument();
+  Activate(true);
+  EXPECT_EQ(o->visible, 0u);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  o->visible = 5;  // the host gives back its state 0
+  Undo(0);
+  EXPECT_EQ(Bones(), "");
+  EXPECT_EQ(o->visible, 0u);
+  Redo(states);  // the host's state after activation has the object hidden
+  EXPECT_EQ(Bones(), "a");
+  EXPECT_EQ(o->visible, 0u);
+  o->visible = 5;
+  Undo(0);
+  Activate(false);
+  EXPECT_EQ(o->visible, 5u);
+}
+
 TEST_F(ControllerTest, TheUndeformedObjectSwitchRestoresWhatEachObjectHad) {
   Start();
   RH_OBJECT* a = AddStrip("a", 2);
@@ -404,6 +452,28 @@ TEST_F(ControllerTest, PanelWorkOutsideHostEventsGoesThroughTheHostCallback) {
   EXPECT_EQ(plugin->panel_depth, 0);
   plugin->RequestRedraw();
   EXPECT_EQ(RefHost().station_callbacks, callbacks + 2);
+}
+
+// A mode button that changes the display mode rebuilds the display copies:
+// document work, which a panel's handler hands to the host's callback.
+TEST_F(ControllerTest, ModeButtonsRebuildTheDisplayInsideTheHostCallback) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().check_context = true;
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  int callbacks = RefHost().station_callbacks;
+  size_t requests = RefHost().requests.size();
+  plugin->SetMode(MODE_WEIGHT);
+  plugin->SetMode(MODE_SELECT);
+  plugin->ToggleSelectedFaces();
+  plugin->ClosePanelBracket();
+  EXPECT_EQ(plugin->model->display_mode, 4);
+  EXPECT_TRUE(plugin->model->HasFlag(MODEL_SELECTED_FACES));
+  EXPECT_GT(RefHost().requests.size(), requests);
+  EXPECT_GT(RefHost().station_callbacks, callbacks);
+  EXPECT_TRUE(RefHost().faults.empty()) << RefHost().faults[0];
 }
 
 TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {

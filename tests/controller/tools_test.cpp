@@ -254,6 +254,43 @@ TEST_F(ToolsTest, ARightDragCancelsThePickUp) {
   EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
 }
 
+TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
+  AddStrip("skin", 4);
+  Open(MODE_WEIGHT);
+  DL_MODEL* m = plugin->model;
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(1, 0, 0));
+  DL_OBJ* o = m->objects[0];
+  m->current_object = o;
+  o->current_weight_group = o->NewGroup();
+  o->SetVertexWeight(0, o->current_weight_group, 0.4f);
+  m->preset_option = PEN_PALETTE;
+  o->palette_slot = 5;
+  int states = UndoStates();
+  VEC3 v0 = Screen(VEC3(0, 0, 0));
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  ASSERT_EQ(o->palette[5].Count(), 1);
+  EXPECT_EQ(UndoStates(), states + 1);
+  // An edit of the slot after it, undone, leaves the slot as picked up.
+  o->palette[5].SetByIndex(0, 0.9f);
+  plugin->RequestUndoStep();
+  Undo(states + 1);
+  o = plugin->model->objects[0];
+  ASSERT_EQ(o->palette[5].Count(), 1);
+  EXPECT_EQ(o->palette[5].GetByIndex(0), 0.4f);
+  // The pen's own weight is no document data.
+  m = plugin->model;
+  m->current_object = o;
+  o->current_weight_group = o->weight_groups[0];
+  m->preset_option = PEN_SINGLE;
+  m->current_preset->weight = 1.0f;
+  states = UndoStates();
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
+  EXPECT_EQ(UndoStates(), states);
+}
+
 TEST_F(ToolsTest, KeysInTheMotionCommandRecordOnlyChanges) {
   Open(MODE_MOTION);
   AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));

@@ -131,6 +131,43 @@ TEST_F(WeightsTest, ObjectWeightCommands) {
   EXPECT_EQ(g->bone.Get(), nullptr);
 }
 
+TEST_F(WeightsTest, GroupPropertiesReportWhetherAnythingChanged) {
+  AddGrid("g", 2);
+  model->Synchronize();
+  DL_OBJ* obj = model->objects[0];
+  DL_OBJWEIT* g = obj->NewGroup();
+  DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
+  GROUP_PROPERTIES same = {true, g->col, true, nullptr};
+  EXPECT_FALSE(obj->SetGroupProperties(g, same));
+  EXPECT_EQ(g->flags, OBJWEIT_SHOW | OBJWEIT_AUTO | OBJWEIT_EDITABLE);
+
+  struct CASE {
+    GROUP_PROPERTIES p;
+    uint32_t flags;
+  } cases[] = {
+      {{false, g->col, true, nullptr}, OBJWEIT_AUTO | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), true, nullptr}, OBJWEIT_SHOW | OBJWEIT_AUTO | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), false, nullptr}, OBJWEIT_SHOW | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), false, bone}, OBJWEIT_SHOW | OBJWEIT_EDITABLE},
+  };
+  for (const CASE& c : cases) {
+    uint32_t generation = WeightGeneration();
+    EXPECT_TRUE(obj->SetGroupProperties(g, c.p));
+    EXPECT_EQ(g->flags, c.flags);
+    EXPECT_EQ(g->col, c.p.colour);
+    EXPECT_EQ(g->bone.Get(), c.p.bone);
+    EXPECT_NE(WeightGeneration(), generation);
+    EXPECT_FALSE(obj->SetGroupProperties(g, c.p));  // the same again changes nothing
+  }
+  // A stored bone the model does not have shows as none: none keeps it.
+  g->bone.SetId(77);
+  GROUP_PROPERTIES none = {true, RGBA8(1, 2, 3), false, nullptr};
+  EXPECT_FALSE(obj->SetGroupProperties(g, none));
+  EXPECT_EQ(g->bone.bone_id, 77);
+  DL_OBJWEIT other;  // not a group of this object
+  EXPECT_FALSE(obj->SetGroupProperties(&other, cases[0].p));
+}
+
 TEST_F(WeightsTest, AutomaticWeights) {
   RH_OBJECT* host = doc()->AddObject("pts");
   const MQPoint points[] = {

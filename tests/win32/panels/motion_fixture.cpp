@@ -12,33 +12,22 @@
 #include "model/bone.h"
 #include "model/model.h"
 
+namespace motion_panels {
+
 // ---- input
 
 namespace {
-
-INPUT MouseInput(DWORD flags, int x, int y) {
-  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  // Rounded up: the system truncates on the way back to pixels.
-  in.mi.dx = (x * 65536 + w - 1) / w;
-  in.mi.dy = (y * 65536 + h - 1) / h;
-  in.mi.dwFlags = flags;
-  return in;
-}
 
 POINT g_mouse = {0, 0};
 
 }  // namespace
 
 void MouseMoveTo(int x, int y) {
-  INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
-  SendInput(1, &in, sizeof in);
+  PointerTo(x, y);
   g_mouse = {x, y};
 }
 
 void MouseButton(bool down) {
-  // A press where the last one was, soon after it, would be a double click.
   static POINT last = {-1000, -1000};
   static DWORD last_time = 0;
   if (down) {
@@ -50,19 +39,17 @@ void MouseButton(bool down) {
     last = g_mouse;
     last_time = GetTickCount();
   }
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &in, sizeof in);
+  PointerButton(down);
 }
 
 void DoubleClickAt(int x, int y) {
-  INPUT in[5] = {MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y)};
-  for (int i = 1; i < 5; ++i) {
+  MouseMoveTo(x, y);
+  INPUT in[4] = {};
+  for (int i = 0; i < 4; ++i) {
     in[i].type = INPUT_MOUSE;
-    in[i].mi.dwFlags = i % 2 == 1 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    in[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
   }
-  SendInput(5, in, sizeof(INPUT));
+  SendInput(4, in, sizeof(INPUT));
 }
 
 void HoldKey(WORD vk, bool down) {
@@ -71,14 +58,6 @@ void HoldKey(WORD vk, bool down) {
   in.ki.wVk = vk;
   in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &in, sizeof in);
-}
-
-COLORREF ScreenPixel(int x, int y) {
-  GdiFlush();
-  HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return c;
 }
 
 // ---- scripted modal loops
@@ -147,15 +126,6 @@ BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM data) {
   return FALSE;
 }
 
-BOOL CALLBACK FindMenuProc(HWND hwnd, LPARAM data) {
-  char cls[32];
-  if (IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls) > 0 && strcmp(cls, "#32768") == 0) {
-    *reinterpret_cast<HWND*>(data) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 }  // namespace
 
 HWND FindDialog(const char* caption) {
@@ -181,10 +151,7 @@ void ClickControl(HWND dialog, int id) {
 }
 
 bool ChooseMenuItem(int command) {
-  HWND menu_window = nullptr;
-  EnumWindows(FindMenuProc, reinterpret_cast<LPARAM>(&menu_window));
-  if (menu_window == nullptr) return false;
-  HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menu_window, MN_GETHMENU, 0, 0));
+  HMENU menu = ShownMenu();
   if (menu == nullptr) return false;
   for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
     if (GetMenuItemID(menu, i) != static_cast<UINT>(command)) continue;
@@ -195,6 +162,8 @@ bool ChooseMenuItem(int command) {
   }
   return false;
 }
+
+}  // namespace motion_panels
 
 // ---- the fixture
 

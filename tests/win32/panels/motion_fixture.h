@@ -24,15 +24,17 @@
 struct DL_BONE;
 struct DL_MOT;
 
-// Mouse input at screen positions, one event at a time.
+namespace motion_panels {
+
+// The pointer moved to a screen point; the left button pressed or let go
+// there. A press where the last one was, soon after it, waits until it
+// cannot be taken for the second click of a double click.
 void MouseMoveTo(int x, int y);
 void MouseButton(bool down);
 // Both clicks of a double click in one call.
 void DoubleClickAt(int x, int y);
 // Holds (or lets go of) Ctrl or Shift for the clicks in between.
 void HoldKey(WORD vk, bool down);
-// The colour of a screen pixel as drawn now.
-COLORREF ScreenPixel(int x, int y);
 
 // Steps run from a thread timer inside whatever message loop runs (a modal
 // dialog's), each once the queue is idle; a step returns false to be tried
@@ -64,6 +66,8 @@ std::string ControlText(HWND dialog, int id);
 void ClickControl(HWND dialog, int id);
 // Chooses a command of the popup menu open now.
 bool ChooseMenuItem(int command);
+
+}  // namespace motion_panels
 
 class MotionPanelsTest : public ::testing::Test {
  protected:

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace motion_panels;
+
 class MotionListTest : public MotionPanelsTest {
  protected:
   void SetUp() override {
@@ -291,7 +293,7 @@ TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
   std::string capture = WindowsPath(std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_kick_normal_001.bvh");
   int joints = 22, frames = 358;
   if (GetFileAttributesA(capture.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    capture = WindowsPath(std::string(RIGVANE_EXAMPLES_DIR) + "/kick.bvh");
+    capture = WindowsPath(std::string(RIGVANE_SOURCE_DIR) + "/examples/kick.bvh");
     joints = 21;
     frames = 60;
   }

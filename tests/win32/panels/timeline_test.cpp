@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace motion_panels;
+
 class TimelineTest : public MotionPanelsTest {
  protected:
   void SetUp() override {
@@ -89,7 +91,7 @@ TEST_F(TimelineTest, RulerTicksAndLabelsAtZoomFourOnAStripOf402Pixels) {
   const COLORREF black = RGB(0, 0, 0), strip = RGB(64, 96, 128);
   auto at = [&](int x, int y) {
     POINT p = DrawPoint(x, y);
-    return ScreenPixel(p.x, p.y);
+    return ScreenColourAt(p.x, p.y);
   };
   EXPECT_EQ(at(201, 4), black);   // 50: medium, from 4
   EXPECT_EQ(at(201, 3), strip);
@@ -480,9 +482,9 @@ TEST_F(TimelineTest, ThePanelKeepsItsHeightAndGreysWithoutAMotion) {
   track->Refresh();
   Pump(100);
   POINT p = DrawPoint(300, 15);
-  EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(96, 96, 96));
+  EXPECT_EQ(ScreenColourAt(p.x, p.y), RGB(96, 96, 96));
   p = DrawPoint(300, 30);
-  EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(58, 58, 58));
+  EXPECT_EQ(ScreenColourAt(p.x, p.y), RGB(58, 58, 58));
   EXPECT_FALSE(IsWindowEnabled(StripControl(IDC_TRACKCOMMAND_PLAY)));
   EXPECT_FALSE(IsWindowEnabled(StripControl(IDC_TRACKCOMMAND_ZOOM)));
   EXPECT_TRUE(IsWindowEnabled(StripControl(IDC_TRACKCOMMAND_ADD)));
