@@ -482,7 +482,11 @@ bool DLMAIN::LoadBvh(void* owner) {
   if (!ChooseBvhFile(owner != nullptr ? owner : main_window, path, sizeof path)) return false;
   if (model == nullptr || model_generation != generation) return false;
   // A refused file leaves the model as it was; the reader's lines go to the log.
+  size_t motions = model->motions.size();
   if (!ImportBvhFile(model, path, Log())) return false;
+  // The import's motion has no name of its own: named after the file, as a
+  // motion imported onto existing bones is, it can be told apart in the list.
+  if (model->motions.size() > motions) model->motions.back()->SetName(FileStem(path).c_str());
   SyncModel();
   // The new bones are listed as well as the new motion.
   RedrawAndRefresh();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "anim/bvh_import.h"
+#include "host/text.h"
 #include "mesh/objvert.h"
 #include "tests/anim/bvh_samples.h"
 #include "tests/controller/controller_fixture.h"
@@ -305,6 +306,10 @@ TEST_F(ExchangeTest, BvhLoadAddsBonesAndAMotionAsOneUndoStep) {
   EXPECT_EQ(Bones(), "hip,knee,hip,knee");
   ASSERT_EQ(m->motions.size(), 2u);
   EXPECT_NE(m->current_motion, first);
+  // Named after the file, folder and extension left out.
+  std::string name = m->current_motion->name;
+  EXPECT_EQ(name, FileStem(capture.c_str()));
+  EXPECT_EQ(name.substr(name.size() - 3), ".in");
   EXPECT_TRUE(Refreshed(PANEL_MOTLIST));
   Undo(UndoStates() - 1);
   EXPECT_EQ(Bones(), "hip,knee");

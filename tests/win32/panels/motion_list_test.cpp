@@ -331,6 +331,10 @@ TEST_F(MotionListTest, BvhLoadFromTheMenuImportsACaptureAsOneStep) {
   EXPECT_EQ(UndoStates(), states + 1);
   EXPECT_EQ(ListCount(), 2);
   EXPECT_EQ(ListSelection(), 1);
+  // Listed under the file's name.
+  std::string stem = frames == 60 ? "kick" : "dataset-1_kick_normal_001";
+  EXPECT_STREQ(Motion()->name, stem.c_str());
+  EXPECT_EQ(ListText(1), stem);
   EXPECT_EQ(ControlText(track->command.window, IDC_TRACKCOMMAND_END_FRAME), std::to_string(frames));
 
   // Played, the capture's bones move.
