@@ -59,3 +59,7 @@ STEP_RESULT RenderViews(STEP& step);
 STEP_RESULT GifFrame(STEP& step);
 STEP_RESULT GifSave(STEP& step);
 STEP_RESULT ExpectDrawn(STEP& step);
+
+// scenario_report.cpp: a session's stages and what the plug-in held.
+STEP_RESULT Stage(STEP& step);
+STEP_RESULT Report(STEP& step);

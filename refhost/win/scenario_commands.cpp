@@ -1256,6 +1256,8 @@ const SCN_COMMAND kCommands[] = {
     {"print", 1, 1, Print, "print plugin|host"},
     {"dump", 1, 1, DumpStep, "dump NAME"},
     {"mark", 0, 0, Mark, "mark"},
+    {"stage", 1, -1, Stage, "stage NAME"},
+    {"report", 1, -1, Report, "report PATH [TITLE]"},
     {"registry", 1, -1, Registry, "registry set NAME TYPE VALUE | registry delete NAME | registry clear"},
     {"expect", 2, -1, Expect, "expect WHAT ..."},
 };

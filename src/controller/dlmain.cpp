@@ -61,7 +61,12 @@ DLMAIN::DLMAIN() {
 
 DLMAIN::~DLMAIN() {
   // Runs at library unload: only memory and windows that still exist go.
-  // The host objects were dealt with at shutdown.
+  // The host objects were dealt with at shutdown, and the host may be gone:
+  // the model forgets it before its records go.
+  if (model != nullptr) {
+    model->controller = nullptr;
+    model->document = nullptr;
+  }
   delete model;
   model = nullptr;
   PanelsDelete(panels);
@@ -105,17 +110,19 @@ void DLMAIN::InitializeSub() {
 
 void DLMAIN::Shutdown() {
   if (!initialized) return;
-  // The host is still there: playback stops, panels hide and the plug-in's
-  // host objects go now rather than at library unload.
+  // The host is still there: playback stops, panels hide, and the display
+  // is switched off now rather than at library unload: the display copies
+  // and the material go and every object shows what it had. The model stays
+  // until the library unloads, since a host may still save the document
+  // after this event.
   StopPlayback();
   for (int p : kShowOrder) PanelShow(panels, p, false);
   PanelShow(panels, PANEL_DEBUG, false);
-  if (model != nullptr) {
-    if (active && enabled) SwitchDeformationDisplay(false);
-    PanelsDropRecords(panels);
-    delete model;
-    model = nullptr;
-    ++model_generation;
+  if (model != nullptr && enabled) {
+    bool was_active = active != FALSE;
+    active = FALSE;
+    if (was_active) SwitchDeformationDisplay(false);
+    ShowSwitchedObjects();
   }
   if (save_settings) SaveSettings();
   ClipboardShutdown();
@@ -342,8 +349,11 @@ void DLMAIN::RedrawAndRefresh() {
 void DLMAIN::SyncModel() {
   if (model == nullptr) return;
   if (objects_dirty) {
-    model->Synchronize();
+    bool removed = model->Synchronize();
     objects_dirty = FALSE;
+    // Rows that showed a removed object, or its targets or groups, must not
+    // be drawn or clicked again.
+    if (removed) RecordsReplaced();
   }
   if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
 }

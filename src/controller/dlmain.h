@@ -190,6 +190,9 @@ class DLMAIN : public MQCommandPlugin {
   // Activation and the undeformed-object switch both hide host objects;
   // each keeps the visibility an object really has (commands.cpp).
   void KeepSwitchedVisibility(bool activating);
+  // Every object the undeformed-object switch hid shows again what it had
+  // (while active, the object's remembered visibility gets it).
+  void ShowSwitchedObjects();
   BOOL RestoreState(int state, bool redo);
   // Tools (tools.cpp).
   bool ToolPrologue(MQDocument doc, const MOUSE_STATE* state);

@@ -145,7 +145,8 @@ struct DL_OBJ {
   void SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
   float GetVertexWeight(int vertex, const DL_OBJWEIT* g) const;
   float GetVertexWeightForBone(int vertex, const DL_BONE* bone) const;
-  void ClearAllWeights();
+  // The weight commands; each returns whether a weight list changed.
+  bool ClearAllWeights();
   bool ClearCurrentGroup();
   bool FillCurrentGroup();
   bool NormalizeAll();
@@ -158,11 +159,15 @@ struct DL_OBJ {
   DL_MORPH* NewMorph();
   void DeleteMorph(DL_MORPH* t);
   DL_MORPH* DuplicateMorph();
-  void SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
-  void SetMorphWeight(DL_MORPH* t, float w);
+  // Each reports whether it changed anything (a name, group, weight, key or
+  // flag), so that an edit that changes nothing records no undo step.
+  bool SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
+  // blend: false when a full pose update follows, which blends from the
+  // keys just set (a right-drag step need not blend twice).
+  bool SetMorphWeight(DL_MORPH* t, float w, bool blend = true);
   DL_MORPH* FindMorphByName(const char* name) const;
   int IndexOfMorph(const DL_MORPH* t) const;
-  void SetMorphEdit(bool on);
+  bool SetMorphEdit(bool on);
   void ApplyGroupLimits();
   void BlendMorphs();
 

@@ -127,29 +127,37 @@ float DL_OBJ::GetVertexWeightForBone(int vertex, const DL_BONE* bone) const {
   return g != nullptr ? GetVertexWeight(vertex, g) : 0.0f;
 }
 
-void DL_OBJ::ClearAllWeights() {
-  for (DL_OBJVERT* v : vertices) v->weights.Clear();
+bool DL_OBJ::ClearAllWeights() {
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Clear()) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::ClearCurrentGroup() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) v->weights.Set(current_weight_group, 0);
-  return true;
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Set(current_weight_group, 0)) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::FillCurrentGroup() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) {
-    v->weights.Clear();
-    v->weights.Set(current_weight_group, 1.0f);
-  }
-  return true;
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Fill(current_weight_group)) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::NormalizeAll() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) v->weights.Normalize();
-  return true;
+  // A list still flagged is as its last normalisation left it: normalising
+  // it again could only move its weights by a rounding.
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (!v->weights.IsNormalized() && v->weights.Normalize()) changed = true;
+  return changed;
 }
 
 void DL_OBJ::Recolour() {

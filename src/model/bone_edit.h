@@ -50,7 +50,8 @@ struct ALIGN_SETTINGS {
 };
 // The average of the selected points of the editable bones; false when none.
 bool SelectionCenter(const DL_MODEL* model, VEC3* center);
-// Aligns the points of the editable bones selected as a whole.
+// Aligns the points of the editable bones selected as a whole; true when a
+// point moved.
 bool AlignSelected(DL_MODEL* model, const ALIGN_SETTINGS& settings);
 
 // Moves the selected points (with connected points) by the matrix.

@@ -5,11 +5,16 @@
 #include "panels/align_dialog.h"
 #include "panels/command_panel.h"
 #include "panels/debug_panel.h"
+#include "panels/material_option_dialog.h"
+#include "panels/morph_panel.h"
 #include "panels/motion_bone_property.h"
 #include "panels/motion_list.h"
 #include "panels/object_list.h"
+#include "panels/object_option_dialog.h"
+#include "panels/option_dialog.h"
 #include "panels/timeline.h"
 #include "panels/tool_panels.h"
+#include "panels/version_dialog.h"
 #include "panels/weight_panel.h"
 #include "panels/weight_pen.h"
 #include "resources/ids.h"
@@ -26,6 +31,7 @@ struct DL_PANELS {
   DLP_OBJLIST objlist;
   DLP_MOTLIST motlist;
   DLP_OBJWEIT objweit;
+  DLP_OBJMORPH morph;
   DLP_WEITPEN weitpen;
   std::unique_ptr<DLP_TOOL> select_tool{NewSelectPanel()};
   std::unique_ptr<DLP_TOOL> move_tool{NewMovePanel()};
@@ -51,6 +57,7 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
   else if (panel == PANEL_OBJLIST) w = p->objlist.window;
   else if (panel == PANEL_OBJWEIT) w = p->objweit.window;
+  else if (panel == PANEL_OBJMORPH) w = p->morph.window;
   else if (panel == PANEL_WEITPEN) w = p->weitpen.window;
   return w != nullptr && IsWindow(w) ? w : nullptr;
 }
@@ -78,6 +85,7 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   panels->objlist.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->motlist.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->objweit.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
+  panels->morph.Create(panels->controller, Module(panels), MainWindow(panels));
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
     tool->Create(panels->controller, Module(panels), MainWindow(panels));
   panels->weitpen.Create(panels->controller, Module(panels), MainWindow(panels));
@@ -109,6 +117,7 @@ void PanelRefresh(DL_PANELS* panels, int panel) {
     panels->objweit.Refresh();
     panels->objweit.EnableButtons();
   }
+  if (panel == PANEL_OBJMORPH) panels->morph.Refresh();
   if (panel == PANEL_WEITPEN) panels->weitpen.Refresh();
 }
 
@@ -117,6 +126,7 @@ void PanelsDropRecords(DL_PANELS* panels) {
   panels->motlist.Empty();
   panels->objlist.DropRecords();
   panels->objweit.DropRecords();
+  panels->morph.DropRecords();
   panels->weitpen.DropRecords();
 }
 
@@ -124,6 +134,7 @@ void PanelsEmptyLists(DL_PANELS* panels) {
   panels->motlist.Empty();
   panels->objlist.EmptyList();
   panels->objweit.EmptyList();
+  panels->morph.EmptyList();
   panels->weitpen.EmptyList();
 }
 
@@ -131,9 +142,25 @@ void PanelsStopPlayback(DL_PANELS* panels) { panels->track.StopTimer(); }
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t, const float* values) {
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_id, const float* values) {
   HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
   switch (dialog) {
+    case DIALOG_OPTION: {
+      DLP_OPTION option;
+      return option.Run(panels->controller, Module(panels), owner_window);
+    }
+    case DIALOG_VERSION: {
+      DLP_VERSION version;
+      return version.Run(panels->controller, Module(panels), MainWindow(panels));
+    }
+    case DIALOG_OBJOPTION: {
+      DLP_OBJOPTION object_option;
+      return object_option.Run(panels->controller, Module(panels), owner_window, record_id);
+    }
+    case DIALOG_MTLOPTION: {
+      DLP_MTLOPTION material_option;
+      return material_option.Run(panels->controller, Module(panels), owner_window);
+    }
     case DIALOG_ALIGN: {
       DLP_BONEALIGN align;
       return align.Run(panels->controller, Module(panels), owner_window);

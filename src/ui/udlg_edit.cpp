@@ -209,7 +209,11 @@ void UDLGNUMBER<T>::WriteText() {
   if (window == nullptr) return;
   // "%.2f" of a float near its largest value needs 42 characters.
   snprintf(shown_, sizeof shown_, format, value);
-  SetWindowTextA(window, shown_);
+  // A list that reloads every row's value redraws only the edits whose text
+  // changes.
+  char now[sizeof shown_] = "";
+  GetWindowTextA(window, now, sizeof now);
+  if (strcmp(now, shown_) != 0) SetWindowTextA(window, shown_);
 }
 
 template <typename T>

@@ -217,6 +217,36 @@ TEST(BoneEdit, AlignInAReferenceBoneFrame) {
   EXPECT_EQ(b->target, VEC3(4, -1, 9));
 }
 
+// Aligning what is aligned already moves nothing and says so, so the
+// controller records no undo step for it.
+TEST(BoneEdit, AligningAgainIsNoChange) {
+  DL_MODEL m;
+  DL_BONE* r = AddBone(m, nullptr, "r");
+  r->pivot = VEC3(0.3f, -1.7f, 5.1f);
+  r->target = VEC3(1.9f, 0.4f, 6.3f);  // a frame askew to the world's
+  r->SetRoll(VEC3(0.2f, 1.1f, 4.7f));
+  DL_BONE* b = AddBone(m, nullptr, "b");
+  b->pivot = VEC3(1, 2, 3);
+  b->target = VEC3(4, 5, 9);
+  b->SetRoll(VEC3(1, 3, 3.5f));
+  b->SetFlag(BONE_SELECTED, true);
+  ALIGN_SETTINGS world;
+  world.axis = 0;
+  world.value = VEC3(2.5f, 0, 0);
+  ALIGN_SETTINGS framed;
+  framed.axis = 1;
+  framed.use_reference = true;
+  framed.reference = r;
+  for (const ALIGN_SETTINGS& s : {world, framed}) {
+    ASSERT_TRUE(AlignSelected(&m, s)) << s.use_reference;
+    VEC3 pivot = b->pivot, target = b->target, roll = b->roll;
+    EXPECT_FALSE(AlignSelected(&m, s)) << s.use_reference;
+    EXPECT_EQ(b->pivot, pivot);
+    EXPECT_EQ(b->target, target);
+    EXPECT_EQ(b->roll, roll);
+  }
+}
+
 TEST(BoneEdit, MovingAConnectedBoneDragsItsParentsTarget) {
   DL_MODEL m;
   DL_BONE* p = AddBone(m, nullptr, "p");

@@ -187,6 +187,22 @@ void MotionPanelsTest::SetUp() {
   ASSERT_TRUE(BindHostFunctions(RefHostLookup, nullptr));
   RefHostReset();
   FakeUi().Reset();
+  // What the controller refreshes, drops or empties reaches the real panels
+  // at once, as the plug-in's panel set hands it on.
+  FakeUi().on_refresh = [this](int panel) {
+    if (panel == PANEL_TRACK && track) track->Refresh();
+    if (panel == PANEL_MOTLIST && motlist) motlist->Refresh();
+  };
+  FakeUi().on_drop_records = [this] {
+    if (track) track->DropRecords();
+    if (motlist) motlist->Empty();
+  };
+  FakeUi().on_empty_lists = [this] {
+    if (motlist) motlist->Empty();
+  };
+  FakeUi().on_stop_playback = [this] {
+    if (track) track->StopTimer();
+  };
   host.reset(new TEST_CONTROLLER(700, 600));
   target = &host->controller;
   RefHost().plugin_event = Event;
@@ -206,9 +222,6 @@ void MotionPanelsTest::SetUp() {
   C().SetMode(MODE_MOTION);
   ASSERT_NE(M(), nullptr);
   ASSERT_NE(Motion(), nullptr);
-  memcpy(refreshes_, FakeUi().refreshes, sizeof refreshes_);
-  drops_ = FakeUi().drops;
-  empties_ = FakeUi().empties;
 }
 
 void MotionPanelsTest::TearDown() {
@@ -218,6 +231,7 @@ void MotionPanelsTest::TearDown() {
   Event(RefHost().document, EV_END_DOCUMENT, nullptr);
   SetLogSink(nullptr, nullptr);
   host.reset();
+  FakeUi().Reset();
   RefHost().plugin_event = nullptr;
   RefHost().main_window = nullptr;
   target = nullptr;
@@ -236,20 +250,7 @@ bool MotionPanelsTest::Logged(const std::string& text) const {
   return false;
 }
 
-void MotionPanelsTest::Pump(int min_ms) {
-  PumpMessages(min_ms);
-  const FAKE_UI& ui = FakeUi();
-  if (ui.drops != drops_ || ui.empties != empties_) {
-    if (track) track->DropRecords();
-    if (motlist) motlist->Empty();
-  }
-  if (track && ui.refreshes[PANEL_TRACK] != refreshes_[PANEL_TRACK]) track->Refresh();
-  if (motlist && ui.refreshes[PANEL_MOTLIST] != refreshes_[PANEL_MOTLIST]) motlist->Refresh();
-  memcpy(refreshes_, ui.refreshes, sizeof refreshes_);
-  drops_ = ui.drops;
-  empties_ = ui.empties;
-  PumpMessages(0);
-}
+void MotionPanelsTest::Pump(int min_ms) { PumpMessages(min_ms); }
 
 void MotionPanelsTest::CreateTimeline(int x, int y, int draw_width) {
   track.reset(new DLP_TRACK());

@@ -4,8 +4,8 @@
 // as real windows from the plug-in's templates, driven by real input.
 //
 // The controller's own panel set here is the recorder of the native tests:
-// what it records as refreshed or dropped is handed on to the real panels
-// after every step (Pump), as the plug-in's panel set does at once.
+// what it records as refreshed, dropped or stopped is handed on to the real
+// panels at once, as the plug-in's panel set does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ class MotionPanelsTest : public ::testing::Test {
   void Undo(int state);
   bool Logged(const std::string& text) const;
 
-  // Messages handled, then the refreshes the controller asked for.
+  // Messages handled until the queue is idle.
   void Pump(int min_ms = 30);
   void CreateTimeline(int x, int y, int draw_width);
   void CreateMotionList(int x, int y);
@@ -105,9 +105,4 @@ class MotionPanelsTest : public ::testing::Test {
   std::unique_ptr<DLP_TRACK> track;
   std::unique_ptr<DLP_MOTLIST> motlist;
   std::vector<std::string> lines;
-
- private:
-  int refreshes_[PANEL_SET_COUNT + 1] = {};
-  int drops_ = 0;
-  int empties_ = 0;
 };

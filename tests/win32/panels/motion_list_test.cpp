@@ -234,7 +234,7 @@ TEST_F(MotionListTest, PropertiesChooseTheTargetBone) {
 }
 
 TEST_F(MotionListTest, DuplicateAndResetFromTheMenu) {
-  AddKeyedBone(nullptr, "hip", {0, 20});
+  DL_BONE* hip = AddKeyedBone(nullptr, "hip", {0, 20});
   int states = UndoStates();
   ASSERT_TRUE(ChooseFromMenu(ID_MOTION_DUPLICATE));
   ASSERT_EQ(M()->motions.size(), 2u);
@@ -243,9 +243,14 @@ TEST_F(MotionListTest, DuplicateAndResetFromTheMenu) {
   EXPECT_EQ(ListCount(), 2);
   EXPECT_EQ(ListSelection(), 1);
   EXPECT_EQ(UndoStates(), states + 1);
-  // "モーションのリセット" evaluates the pose again: one step, as the controller's rule says.
+  // "モーションのリセット" poses the bones by their keys again: a pose moved
+  // away from them comes back. The keys stay as they were: no step.
+  M()->FullPoseUpdate();
+  VEC3 keyed = hip->pose_trs;
+  hip->pose_trs = VEC3(3, 4, 5);
   ASSERT_TRUE(ChooseFromMenu(ID_MOTION_RESET));
-  EXPECT_EQ(UndoStates(), states + 2);
+  EXPECT_EQ(hip->pose_trs, keyed);
+  EXPECT_EQ(UndoStates(), states + 1);
 }
 
 // A file chosen in the real open dialog, as the BVH load command asks for
