@@ -207,7 +207,21 @@ bool ParseTarget(const std::string& word, SCN_TARGET* t, std::string* error) {
   if (i < word.size() && word[i] == '@') {
     std::string point = word.substr(i + 1);
     bool ok;
-    if (point.compare(0, 6, "world:") == 0) {
+    if (point.compare(0, 5, "bone:") == 0) {
+      // bone:NAME or bone:NAME,T (T along the bone: 0 at its pivot, 1 at its target)
+      std::string rest = point.substr(5);
+      size_t comma = rest.rfind(',');
+      float along = 0;
+      ok = !rest.empty();
+      if (comma != std::string::npos) {
+        ok = ParseNumbers(rest.substr(comma + 1), &along, 1);
+        rest = rest.substr(0, comma);
+      }
+      t->point = SCN_TARGET::BONE;
+      t->bone = rest;
+      t->x = along;
+      ok = ok && !rest.empty();
+    } else if (point.compare(0, 6, "world:") == 0) {
       float v[3] = {0, 0, 0};
       ok = ParseNumbers(point.substr(6), v, 3);
       t->point = SCN_TARGET::WORLD;
@@ -219,7 +233,7 @@ bool ParseTarget(const std::string& word, SCN_TARGET* t, std::string* error) {
       t->x = v[0], t->y = v[1];
     }
     if (!ok) {
-      *error = "bad point in " + word + " (x,y or world:x,y,z)";
+      *error = "bad point in " + word + " (x,y or world:x,y,z or bone:NAME[,T])";
       return false;
     }
     i = word.size();

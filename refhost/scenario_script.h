@@ -46,8 +46,9 @@ struct SCN_TARGET {
   bool has_control = false;
   long control_id = -1;        // -1: by class
   std::string control_class;
-  enum POINT_KIND { NONE, CLIENT, WORLD } point = NONE;
+  enum POINT_KIND { NONE, CLIENT, WORLD, BONE } point = NONE;
   float x = 0, y = 0, z = 0;
+  std::string bone;  // BONE: the bone's name (UTF-8); x: how far along it, 0 pivot .. 1 target
 };
 
 bool ParseTarget(const std::string& word, SCN_TARGET* target, std::string* error);

@@ -398,6 +398,29 @@ STEP_RESULT MoveVertex(STEP& s) {
   return STEP_DONE;
 }
 
+// As the host's scale tool does: the vertices FIRST to LAST scaled by K about
+// their centre, one edit.
+STEP_RESULT ScaleVertices(STEP& s) {
+  RH_OBJECT* o = Object(s, Arg(s, 0), nullptr);
+  long first, last;
+  float k;
+  if (o == nullptr || !Int(s, 1, &first) || !Int(s, 2, &last) || !Float(s, 3, &k)) return STEP_FAIL;
+  if (first < 0 || last < first || last >= static_cast<long>(o->vertices.size())) return Fail(s, "no such vertices");
+  double c[3] = {0, 0, 0};
+  for (long i = first; i <= last; ++i) {
+    const MQPoint& p = o->vertices[static_cast<size_t>(i)].pos;
+    c[0] += p.x, c[1] += p.y, c[2] += p.z;
+  }
+  for (double& v : c) v /= static_cast<double>(last - first + 1);
+  for (long i = first; i <= last; ++i) {
+    MQPoint& p = o->vertices[static_cast<size_t>(i)].pos;
+    p = MQPoint{static_cast<float>(c[0] + (p.x - c[0]) * k), static_cast<float>(c[1] + (p.y - c[1]) * k),
+                static_cast<float>(c[2] + (p.z - c[2]) * k)};
+  }
+  HostEdited(false);
+  return STEP_DONE;
+}
+
 STEP_RESULT DeleteObject(STEP& s) {
   int index = -1;
   if (Object(s, Arg(s, 0), &index) == nullptr) return STEP_FAIL;
@@ -1219,6 +1242,7 @@ const SCN_COMMAND kCommands[] = {
     {"add-vertex", 4, 4, AddVertex, "add-vertex OBJECT X Y Z"},
     {"add-face", 4, -1, AddFace, "add-face OBJECT I J K ..."},
     {"move-vertex", 5, 5, MoveVertex, "move-vertex OBJECT INDEX X Y Z"},
+    {"scale-vertices", 4, 4, ScaleVertices, "scale-vertices OBJECT FIRST LAST K"},
     {"delete-object", 1, 1, DeleteObject, "delete-object OBJECT"},
     {"current-object", 1, 1, CurrentObject, "current-object OBJECT"},
     {"add-material", 1, 1, AddMaterial, "add-material NAME"},

@@ -1,5 +1,6 @@
 #include "refhost/win/ui_driver.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "refhost/png.h"
@@ -166,9 +167,39 @@ HWND FindTarget(const SCN_TARGET& t, std::string* error) {
   return s.found;
 }
 
+namespace {
+
+// A bone's rest point from the plug-in's state: T along it from its pivot
+// (0) to its target (1).
+bool BonePoint(const std::string& name, float along, float world[3], std::string* error) {
+  std::string text;
+  if (!PluginDump(&text, error)) return false;
+  std::string ansi = Utf8ToAnsiText(name), key = " name=" + ansi + " ";
+  size_t at = 0;
+  while ((at = text.find(key, at)) != std::string::npos) {
+    size_t line = text.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    if (text.compare(line, 5, "bone ") == 0) break;
+    at += key.size();
+  }
+  float p[3], q[3];
+  const char* pivot = at != std::string::npos ? strstr(text.c_str() + at, "pivot=(") : nullptr;
+  const char* target = pivot != nullptr ? strstr(pivot, "target=(") : nullptr;
+  if (target == nullptr || sscanf(pivot, "pivot=(%f %f %f)", &p[0], &p[1], &p[2]) != 3 ||
+      sscanf(target, "target=(%f %f %f)", &q[0], &q[1], &q[2]) != 3) {
+    *error = "the plug-in has no bone " + name;
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) world[i] = p[i] + (q[i] - p[i]) * along;
+  return true;
+}
+
+}  // namespace
+
 bool TargetPoint(const SCN_TARGET& t, HWND window, POINT* screen, std::string* error) {
-  if (t.point == SCN_TARGET::WORLD) {
+  if (t.point == SCN_TARGET::WORLD || t.point == SCN_TARGET::BONE) {
     float world[3] = {t.x, t.y, t.z}, s[3];
+    if (t.point == SCN_TARGET::BONE && !BonePoint(t.bone, t.x, world, error)) return false;
     if (!RefHost().document->scene.WorldToScreen(world, s)) {
       *error = "the world point is behind the camera";
       return false;

@@ -291,9 +291,25 @@ bool DLMAIN::DeleteWeightGroup() {
   return true;
 }
 
-void DLMAIN::WeightsEdited() { RunRules(this, RULE_W | RULE_R | RULE_U); }
+namespace {
 
-void DLMAIN::RecolourWeights() { RunRules(this, RULE_W); }
+// Group flags and weights set by a panel directly: the colours follow.
+void RecolourObjects(DL_MODEL* m) {
+  if (m == nullptr) return;
+  for (DL_OBJ* o : m->objects) o->Recolour();
+}
+
+}  // namespace
+
+void DLMAIN::WeightsEdited() {
+  RecolourObjects(model);
+  RunRules(this, RULE_W | RULE_R | RULE_U);
+}
+
+void DLMAIN::RecolourWeights() {
+  RecolourObjects(model);
+  RunRules(this, RULE_W);
+}
 
 bool DLMAIN::ToggleObjectFlag(int32_t object_uid, uint32_t flag) {
   DL_OBJ* o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;

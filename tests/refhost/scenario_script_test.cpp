@@ -73,6 +73,8 @@ TEST(ScenarioScriptTest, Targets) {
       {"\"a/b@c\"/0x3EA@3,4", SCN_TARGET::CAPTION, "a/b@c", 0x3EA, "", SCN_TARGET::CLIENT, 3, 4, 0},
       {"dialog/Edit", SCN_TARGET::DIALOG, "", -1, "Edit", SCN_TARGET::NONE, 0, 0, 0},
       {"\"デバッグ\"@5,6", SCN_TARGET::CAPTION, "デバッグ", -1, "", SCN_TARGET::CLIENT, 5, 6, 0},
+      {"view@bone:UpperLeg_L,0.25", SCN_TARGET::VIEW, "", -1, "", SCN_TARGET::BONE, 0.25f, 0, 0},
+      {"view@bone:頭", SCN_TARGET::VIEW, "", -1, "", SCN_TARGET::BONE, 0, 0, 0},
   };
   for (const CASE& c : cases) {
     SCN_TARGET t;
@@ -88,7 +90,12 @@ TEST(ScenarioScriptTest, Targets) {
     EXPECT_EQ(t.y, c.y) << c.word;
     EXPECT_EQ(t.z, c.z) << c.word;
   }
-  for (const char* bad : {"window", "\"open", "view@1", "view@1,2,3", "main/", "view@world:1,2", "\"x\"y"}) {
+  SCN_TARGET named;
+  std::string error;
+  ASSERT_TRUE(ParseTarget("view@bone:Left,Arm,1", &named, &error));
+  EXPECT_EQ(named.bone, "Left,Arm");  // the last comma starts the fraction
+  for (const char* bad : {"window", "\"open", "view@1", "view@1,2,3", "main/", "view@world:1,2", "\"x\"y", "view@bone:",
+                          "view@bone:a,b"}) {
     SCN_TARGET t;
     std::string error;
     EXPECT_FALSE(ParseTarget(bad, &t, &error)) << bad;
