@@ -10,6 +10,8 @@
 #include "anim/bvh_export.h"
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
+#include "anim/channel.h"
+#include "anim/key_commands.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
 #include "anim/motion_import.h"
@@ -146,5 +148,35 @@ void BM_MotionImportLargeCapture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MotionImportLargeCapture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A key frame drag on the timeline over a motion keyed on every one of
+// 2,000 frames in 44 channels: the press (the keys' frames kept to tell a
+// change), the moves, the release (one key per integer frame again, and the
+// comparison).
+void BM_TimelineKeyDrag(benchmark::State& state) {
+  DL_MODEL m;
+  for (int i = 0; i < 15; ++i) m.NewBoneAsLastChild(nullptr);
+  DL_MOT* mot = m.NewNamedMotion();
+  int channels = 0;
+  for (DL_BONE* b = m.first_bone; b != nullptr; b = b->NextInPreorder())
+    for (DL_CHANNEL* c : {&b->tracks.current->trs, &b->tracks.current->rot, &b->tracks.current->scl})
+      if (channels++ < 44)
+        for (int f = 0; f < kFrames; ++f) c->SetKey(static_cast<float>(f), c->default_value);
+  DL_KEYTABLE& table = mot->key_table;
+  for (auto _ : state) {
+    PickKeyFrame(&table, table.Entry(1000), false, false);
+    std::vector<float> before = KeyFramesOf(mot);
+    for (int step = 0; step < 10; ++step) table.MoveSelected(0.25f);
+    table.MoveSelected(-2.5f);
+    FinishKeyDrag(&m);
+    benchmark::DoNotOptimize(KeyFramesOf(mot) != before);
+  }
+  state.SetLabel("88,000 keys");
+}
+BENCHMARK(BM_TimelineKeyDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace

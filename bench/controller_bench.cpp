@@ -219,3 +219,30 @@ void BM_HoverAndPick(benchmark::State& state) {
 BENCHMARK(BM_HoverAndPick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One tick of the timeline's playback on the 50,176-vertex object: the
+// next frame and the pose there (the controller's share of the tick), then
+// the views redrawn, which writes the display copy's positions.
+void BM_PlaybackTick(benchmark::State& state) {
+  SCENE& s = Scene();
+  DOCUMENT_SCOPE scope(&s.doc);
+  s.controller.SetActive(&s.doc, TRUE);
+  s.controller.SetMode(MODE_MOTION);
+  s.doc.scene.LookAt(MQPoint{0, 10, 40}, MQPoint{0, 10, 0}, 45, 0.1f, 1000);
+  DL_MOT* m = s.controller.model->current_motion;
+  m->SetEndFrame(static_cast<float>(kFrames));
+  m->SetLoop(true);
+  m->Play();
+  for (auto _ : state) {
+    if (!s.controller.AdvancePlayback()) state.SkipWithError("playback stopped");
+    s.controller.RequestRedraw();
+  }
+  m->Stop();
+  s.controller.SetMode(MODE_SELECT);
+  s.controller.SetActive(&s.doc, FALSE);
+}
+BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "anim/channel.h"
 #include "anim/motion.h"
 #include "model/bone.h"
 #include "model/model.h"
@@ -62,4 +63,30 @@ bool FinishKeyDrag(DL_MODEL* model) {
   model->current_motion->key_table.RemoveDuplicateFrames();
   model->FullPoseUpdate();
   return true;
+}
+
+void PickKeyFrame(DL_KEYTABLE* table, DL_KEYFRAME* hit, bool ctrl, bool shift) {
+  if (table == nullptr || hit == nullptr || hit->selected) return;
+  DL_KEYFRAME* cursor = table->current_key_frame;
+  if (!ctrl) table->DeselectAll();
+  if (cursor != nullptr && shift) {
+    table->SelectIndexRange(table->IndexOf(cursor), table->IndexOf(hit));
+    return;
+  }
+  table->current_key_frame = hit;
+  table->SelectEntry(hit, true);
+}
+
+void ClearKeyFramePick(DL_KEYTABLE* table) {
+  if (table == nullptr) return;
+  table->DeselectAll();
+  table->current_key_frame = nullptr;
+}
+
+std::vector<float> KeyFramesOf(const DL_MOT* motion) {
+  std::vector<float> frames;
+  if (motion == nullptr) return frames;
+  for (const DL_CHANNEL* c = motion->key_table.first_channel; c != nullptr; c = c->next)
+    for (const DL_KEY* k : c->keys) frames.push_back(k->frame);
+  return frames;
 }

@@ -2,7 +2,12 @@
 // returns whether it acted, so the caller knows whether to refresh.
 #pragma once
 
+#include <vector>
+
 struct DL_MODEL;
+struct DL_MOT;
+struct DL_KEYTABLE;
+struct DL_KEYFRAME;
 
 // Every editable bone keys its enabled channels at the current frame; true
 // when a key was made or took another value.
@@ -18,3 +23,16 @@ bool MotionReset(DL_MODEL* model);
 // When a timeline drag ends: one key per integer frame in every channel of
 // the current motion, and the key frame table in order again.
 bool FinishKeyDrag(DL_MODEL* model);
+
+// A press on the key frame entry hit (the timeline's strip). An entry that
+// is selected already stays so with the rest of the selection, which the
+// press then drags. Otherwise Ctrl adds it to the selection; Shift selects
+// every entry from the cursor entry to it by list index (when there is a
+// cursor); a plain press selects it alone and makes it the cursor.
+void PickKeyFrame(DL_KEYTABLE* table, DL_KEYFRAME* hit, bool ctrl, bool shift);
+// A plain press on empty strip space: nothing selected, no cursor entry.
+void ClearKeyFramePick(DL_KEYTABLE* table);
+// The frames of every key of the motion's channels, channel by channel. Two
+// of these are equal exactly when no key moved or went in between, which
+// tells whether a drag changed anything.
+std::vector<float> KeyFramesOf(const DL_MOT* motion);

@@ -48,6 +48,16 @@ void DL_MOT::Apply() {
   if (owner != nullptr) owner->FullPoseUpdate();
 }
 
+int PlaybackInterval(float rate) {
+  if (!(rate > 0) || !isfinite(rate)) return 0;
+  // A tiny rate gives a period beyond any timer's (or an infinite one).
+  const float kLongest = 2147483520.0f;  // the largest float below 2^31
+  float ms = 1000.0f / rate;
+  if (!(ms < kLongest)) ms = kLongest;
+  int period = static_cast<int>(ms);
+  return period < 10 ? 10 : period;
+}
+
 DL_VALUE ChannelValueNow(const DL_CHANNEL& channel, const DL_MOT* m) {
   if (m == nullptr) return channel.default_value;
   return channel.Evaluate(m->current_frame);

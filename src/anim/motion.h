@@ -53,5 +53,11 @@ struct DL_MOT {
   void Apply();
 };
 
+// The playback timer's period in milliseconds for a rate in frames per
+// second: 1000 / rate truncated, but at least 10 ms and at most what a timer
+// takes; 0 for a rate that gives no period (0, negative, not finite), with
+// which a motion does not play.
+int PlaybackInterval(float rate);
+
 // A channel's value at m's current frame, or its default without a motion.
 DL_VALUE ChannelValueNow(const DL_CHANNEL& channel, const DL_MOT* m);

@@ -33,24 +33,6 @@ bool SameIgnoringCase(const char* a, const char* b) {
   }
 }
 
-// The file's name without folder and extension.
-std::string FileStem(const char* path) {
-  size_t start = 0, dot = std::string::npos, i = 0;
-  for (; path[i] != '\0'; ++i) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c) && path[i + 1] != '\0') {
-      ++i;
-    } else if (c == '\\' || c == '/' || c == ':') {
-      start = i + 1;
-      dot = std::string::npos;
-    } else if (c == '.') {
-      dot = i;
-    }
-  }
-  size_t end = dot != std::string::npos && dot > start ? dot : i;
-  return std::string(path + start, end - start);
-}
-
 }  // namespace
 
 DL_MOT* ApplyBvhMotion(DL_MODEL* model, const BVH_DOC& doc, float scale, const char* name, const UMESS& sink) {

@@ -466,20 +466,34 @@ void DLMAIN::RunObjectOptions(void* owner, int32_t object_uid) {
 }
 
 void DLMAIN::RunMotionBoneProperties(void* owner) {
+  if (model == nullptr || model->current_motion == nullptr) return;
+  RunMotionBonePropertiesAt(owner, model->current_motion->current_frame);
+}
+
+void DLMAIN::RunMotionBonePropertiesAt(void* owner, float frame) {
   if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
-  float frame = model->current_motion->current_frame;
+  if (model->current_bone->tracks.current == nullptr) return;
   PanelsRunDialog(panels, DIALOG_MOTBONEPROP, owner, model->current_bone->id, &frame);
 }
 
-void DLMAIN::ResetMotionBone() {
+void DLMAIN::ResetMotionBone(float frame) {
   if (model == nullptr || model->current_bone == nullptr || model->current_motion == nullptr) return;
   DL_MOTBONE* t = model->current_bone->tracks.current;
   if (t == nullptr) return;
   bone_changed = TRUE;
-  bool changed = t->ResetAt(model->current_motion->current_frame);
+  bool changed = t->ResetAt(frame);
   model->FullPoseUpdate();
   RequestRedraw();
   if (changed) RequestUndoStep();
+}
+
+bool DLMAIN::AdvancePlayback() {
+  DL_MOT* m = model != nullptr ? model->current_motion : nullptr;
+  if (m == nullptr || !m->IsPlaying()) return false;
+  model->SetFlag(MODEL_POSE_UPDATED, true);
+  m->PlayTick();
+  model->FullPoseUpdate();
+  return m->IsPlaying();
 }
 
 void DLMAIN::RunOptionDialog(void* owner) { PanelsRunDialog(panels, DIALOG_OPTION, owner, 0, nullptr); }
@@ -489,9 +503,17 @@ void DLMAIN::RunVersionDialog() { PanelsRunDialog(panels, DIALOG_VERSION, main_w
 bool DLMAIN::LoadBvh(void* owner) {
   if (model == nullptr) return false;
   char path[1024] = "";
+  // A host event during the dialog that closes the document or replaces
+  // the model's records counts as Cancel, as for the other imports.
+  uint32_t generation = model_generation;
   if (!ChooseBvhFile(owner != nullptr ? owner : main_window, path, sizeof path)) return false;
-  if (model == nullptr) return false;
+  if (model == nullptr || model_generation != generation) return false;
+  // A refused file leaves the model as it was; the reader's lines go to the log.
+  size_t motions = model->motions.size();
   if (!ImportBvhFile(model, path, Log())) return false;
+  // The import's motion has no name of its own: named after the file, as a
+  // motion imported onto existing bones is, it can be told apart in the list.
+  if (model->motions.size() > motions) model->motions.back()->SetName(FileStem(path).c_str());
   SyncModel();
   // The new bones are listed as well as the new motion.
   RedrawAndRefresh();

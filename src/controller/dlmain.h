@@ -105,7 +105,15 @@ class DLMAIN : public MQCommandPlugin {
   void RunMaterialOptions(void* owner);
   void RunObjectOptions(void* owner, int32_t object_uid);
   void RunMotionBoneProperties(void* owner);
-  void ResetMotionBone();
+  // The same dialog on the keys at one frame (a key frame of the timeline).
+  void RunMotionBonePropertiesAt(void* owner, float frame);
+  // The dialog's "リセット": the current bone's track takes the identity
+  // pose at the frame the dialog shows; one undo step.
+  void ResetMotionBone(float frame);
+  // One tick of the timeline's playback timer on the current motion: the
+  // next frame and the pose there. False when the motion does not play (or
+  // no longer does after this tick): the timer then stops.
+  bool AdvancePlayback();
   void RunOptionDialog(void* owner);
   void RunVersionDialog();
   bool LoadBvh(void* owner);

@@ -27,6 +27,23 @@ void CopyText(char* dst, size_t size, const char* src) {
   dst[n] = '\0';
 }
 
+std::string FileStem(const char* path) {
+  size_t start = 0, dot = std::string::npos, i = 0;
+  for (; path[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c) && path[i + 1] != '\0') {
+      ++i;
+    } else if (c == '\\' || c == '/' || c == ':') {
+      start = i + 1;
+      dot = std::string::npos;
+    } else if (c == '.') {
+      dot = i;
+    }
+  }
+  size_t end = dot != std::string::npos && dot > start ? dot : i;
+  return std::string(path + start, end - start);
+}
+
 int JoinPath(char* output, size_t size, const char* folder, const char* name) {
   if (output != nullptr && size > 0) output[0] = '\0';
   if (output == nullptr || name == nullptr) return 0;

@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 
+#include <string>
 #include <vector>
 
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -15,6 +16,10 @@ size_t CharBoundary(const char* text, size_t length);
 // Copies src into dst[size], cut at a character boundary so that the
 // terminator fits. A NULL src gives an empty text.
 void CopyText(char* dst, size_t size, const char* src);
+
+// A path's file name without its folder and its extension, walking by
+// characters (a second byte is never taken for a separator or a dot).
+std::string FileStem(const char* path);
 
 // output := name when folder is empty or name is absolute (a leading "\"
 // or a drive's ":"), otherwise folder, "\" unless the folder's last

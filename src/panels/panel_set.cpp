@@ -8,9 +8,12 @@
 #include "panels/debug_panel.h"
 #include "panels/material_option_dialog.h"
 #include "panels/morph_panel.h"
+#include "panels/motion_bone_property.h"
+#include "panels/motion_list.h"
 #include "panels/object_list.h"
 #include "panels/object_option_dialog.h"
 #include "panels/option_dialog.h"
+#include "panels/timeline.h"
 #include "panels/tool_panels.h"
 #include "panels/version_dialog.h"
 #include "panels/weight_panel.h"
@@ -26,7 +29,9 @@ struct DL_PANELS {
   DLP_DEBUG debug;
   DLP_COMMAND command;
   DLP_BONELIST bone_list;
+  DLP_TRACK track;
   DLP_OBJLIST objlist;
+  DLP_MOTLIST motlist;
   DLP_OBJWEIT objweit;
   DLP_OBJMORPH morph;
   DLP_WEITPEN weitpen;
@@ -48,6 +53,8 @@ HWND WindowOf(const DL_PANELS* p, int panel) {
   if (panel == PANEL_COMMAND) w = p->command.window;
   else if (panel == PANEL_DEBUG) w = p->debug.window;
   else if (panel == PANEL_BONELIST) w = p->bone_list.window;
+  else if (panel == PANEL_TRACK) w = p->track.window;
+  else if (panel == PANEL_MOTLIST) w = p->motlist.window;
   else if (panel == PANEL_SELECT) w = p->select_tool->window;
   else if (panel == PANEL_MOVE) w = p->move_tool->window;
   else if (panel == PANEL_MAKE) w = p->make_tool->window;
@@ -78,7 +85,9 @@ void PanelsCreateOthers(DL_PANELS* panels) {
   for (int i = 0; i < 4; ++i) panels->icons[i].Load(Module(panels), icon_ids[i]);
   panels->debug.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->bone_list.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
+  panels->track.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->objlist.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
+  panels->motlist.Create(panels->controller, Module(panels), MainWindow(panels));
   panels->objweit.Create(panels->controller, Module(panels), MainWindow(panels), panels->icons);
   panels->morph.Create(panels->controller, Module(panels), MainWindow(panels));
   for (DLP_TOOL* tool : {panels->select_tool.get(), panels->move_tool.get(), panels->make_tool.get()})
@@ -103,6 +112,8 @@ bool PanelVisible(const DL_PANELS* panels, int panel) {
 void PanelRefresh(DL_PANELS* panels, int panel) {
   if (panel == PANEL_COMMAND) panels->command.Refresh();
   if (panel == PANEL_BONELIST) panels->bone_list.Refresh();
+  else if (panel == PANEL_TRACK) panels->track.Refresh();
+  else if (panel == PANEL_MOTLIST) panels->motlist.Refresh();
   if (panel == PANEL_OBJLIST) {
     panels->objlist.Refresh();
     panels->objlist.EnableButtons();
@@ -117,6 +128,8 @@ void PanelRefresh(DL_PANELS* panels, int panel) {
 
 void PanelsDropRecords(DL_PANELS* panels) {
   panels->bone_list.DropRecords();
+  panels->track.DropRecords();
+  panels->motlist.Empty();
   panels->objlist.DropRecords();
   panels->objweit.DropRecords();
   panels->morph.DropRecords();
@@ -125,17 +138,18 @@ void PanelsDropRecords(DL_PANELS* panels) {
 
 void PanelsEmptyLists(DL_PANELS* panels) {
   panels->bone_list.EmptyList();
+  panels->motlist.Empty();
   panels->objlist.EmptyList();
   panels->objweit.EmptyList();
   panels->morph.EmptyList();
   panels->weitpen.EmptyList();
 }
 
-void PanelsStopPlayback(DL_PANELS*) {}
+void PanelsStopPlayback(DL_PANELS* panels) { panels->track.StopTimer(); }
 
 void* PanelWindow(const DL_PANELS* panels, int panel) { return WindowOf(panels, panel); }
 
-int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_id, const float*) {
+int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_id, const float* values) {
   HWND owner_window = owner != nullptr ? static_cast<HWND>(owner) : MainWindow(panels);
   switch (dialog) {
     case DIALOG_OPTION: {
@@ -157,6 +171,10 @@ int PanelsRunDialog(DL_PANELS* panels, int dialog, void* owner, int32_t record_i
     case DIALOG_ALIGN: {
       DLP_BONEALIGN align;
       return align.Run(panels->controller, Module(panels), owner_window);
+    }
+    case DIALOG_MOTBONEPROP: {
+      DLP_MOTBONEPROP motion_bone;
+      return motion_bone.Run(panels->controller, Module(panels), owner_window, values != nullptr ? values[0] : 0.0f);
     }
     default:
       return 0;

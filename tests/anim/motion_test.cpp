@@ -181,3 +181,21 @@ TEST(KeyCommands, CommandsThatChangeNoKeySaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Motion, PlaybackIntervalRefusesRatesWithoutAPeriod) {
+  const struct {
+    float rate;
+    int period;
+  } cases[] = {
+      {30.0f, 33},       {60.0f, 16},  {1.0f, 1000}, {30.00003f, 33},
+      {1000.0f, 10},     {1e6f, 10},   // at least 10 ms
+      {1e-30f, 2147483520},            // no wrap into a negative period
+      {0.0f, 0},         {-0.0f, 0},   {-30.0f, 0},  {NAN, 0},
+      {INFINITY, 0},     {-INFINITY, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaybackInterval(c.rate), c.period) << c.rate;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "anim/bvh_import.h"
+#include "host/text.h"
 #include "mesh/objvert.h"
 #include "tests/anim/bvh_samples.h"
 #include "tests/controller/controller_fixture.h"
@@ -218,6 +219,101 @@ TEST_F(ExchangeTest, AHostEventDuringTheFileDialogCountsAsCancel) {
     EXPECT_EQ(plugin->model, nullptr) << id;
     EXPECT_FALSE(FileExists(out)) << id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The timeline's and the motion panels' commands in the controller.
+TEST_F(ExchangeTest, PlaybackTicksAtTheMotionsFramesAndStopsAtTheEnd) {
+  DL_MOT* mot = m->current_motion;
+  mot->SetEndFrame(3);
+  mot->SetLoop(false);
+  EXPECT_FALSE(plugin->AdvancePlayback());  // not playing: nothing moves
+  EXPECT_EQ(mot->current_frame, 0.0f);
+  mot->Play();
+  m->SetFlag(MODEL_POSE_UPDATED, false);
+  EXPECT_TRUE(plugin->AdvancePlayback());
+  EXPECT_EQ(mot->current_frame, 1.0f);
+  EXPECT_TRUE(m->HasFlag(MODEL_POSE_UPDATED));
+  EXPECT_EQ(hip->pose_trs, VEC3(1, 0, 0));  // the pose at the new frame
+  EXPECT_TRUE(plugin->AdvancePlayback());
+  EXPECT_FALSE(plugin->AdvancePlayback());  // frame 3, the end: playing stops
+  EXPECT_EQ(mot->current_frame, 3.0f);
+  EXPECT_FALSE(mot->IsPlaying());
+  EXPECT_EQ(NewUndoSteps(), 0);
+}
+
+TEST_F(ExchangeTest, MotionBoneDialogAndResetAtTheDialogsFrame) {
+  std::vector<float> shown;
+  FakeUi().dialog = [&](int dialog, void*, int32_t bone, const float* values) {
+    EXPECT_EQ(dialog, DIALOG_MOTBONEPROP);
+    EXPECT_EQ(bone, knee->id);
+    shown.push_back(values[0]);
+    return 0;
+  };
+  plugin->RunMotionBonePropertiesAt(nullptr, 12);  // no current bone: nothing
+  m->current_bone = knee;
+  m->current_motion->SetCurrentFrame(30);
+  plugin->RunMotionBonePropertiesAt(nullptr, 12);
+  plugin->RunMotionBoneProperties(nullptr);
+  EXPECT_EQ(shown, (std::vector<float>{12, 30}));
+  // The reset keys the frame the dialog shows, in all three channels, as one step.
+  Mark();
+  plugin->ResetMotionBone(12);
+  EXPECT_EQ(NewUndoSteps(), 1);
+  DL_MOTBONE* t = knee->tracks.current;
+  EXPECT_GE(t->trs.FindKey(12), 0);
+  EXPECT_GE(t->rot.FindKey(12), 0);
+  EXPECT_GE(t->scl.FindKey(12), 0);
+  EXPECT_LT(t->rot.FindKey(30), 0);
+}
+
+TEST_F(ExchangeTest, BvhLoadAddsBonesAndAMotionAsOneUndoStep) {
+  DL_MOT* first = m->current_motion;
+  // Cancelled: nothing, no undo step.
+  Mark();
+  EXPECT_FALSE(plugin->LoadBvh(nullptr));
+  EXPECT_EQ(NewDialogs(), 1);
+  // A refused file: the reader's lines in the log, the model as it was.
+  std::string bad = files.Name(".bad.bvh");
+  PutFile(bad, "HIERARCHY\nROOT hip\n{\n  OFFSET 0 1 0\n  Elbow 1\n}\n");
+  FakeUi().bvh_path = bad;
+  Mark();
+  EXPECT_FALSE(plugin->LoadBvh(nullptr));
+  EXPECT_EQ(NewUndoSteps(), 0);
+  EXPECT_FALSE(RefreshedAny());
+  EXPECT_EQ(Bones(), "hip,knee");
+  EXPECT_EQ(m->motions.size(), 1u);
+  EXPECT_TRUE(Logged("[Elbow]対応外のチャンクです"));
+  // A host event during the dialog that replaces the records counts as Cancel.
+  FakeUi().bvh_path = capture;
+  plugin->RequestUndoStep();
+  int state = UndoStates();
+  FakeUi().during_file_dialog = [this, state] { Undo(state); };
+  Mark();
+  EXPECT_FALSE(plugin->LoadBvh(nullptr));
+  EXPECT_EQ(NewUndoSteps(), 0);
+  EXPECT_EQ(plugin->model->motions.size(), 1u);
+  FakeUi().during_file_dialog = nullptr;
+  // Read: the joints as a further tree, a new current motion, one step.
+  m = plugin->model;
+  first = m->current_motion;
+  Mark();
+  EXPECT_TRUE(plugin->LoadBvh(nullptr));
+  EXPECT_EQ(NewUndoSteps(), 1);
+  EXPECT_EQ(Bones(), "hip,knee,hip,knee");
+  ASSERT_EQ(m->motions.size(), 2u);
+  EXPECT_NE(m->current_motion, first);
+  // Named after the file, folder and extension left out.
+  std::string name = m->current_motion->name;
+  EXPECT_EQ(name, FileStem(capture.c_str()));
+  EXPECT_EQ(name.substr(name.size() - 3), ".in");
+  EXPECT_TRUE(Refreshed(PANEL_MOTLIST));
+  Undo(UndoStates() - 1);
+  EXPECT_EQ(Bones(), "hip,knee");
+  EXPECT_EQ(plugin->model->motions.size(), 1u);
 }
 
 }  // namespace

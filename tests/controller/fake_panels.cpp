@@ -51,7 +51,10 @@ void PanelsEmptyLists(DL_PANELS*) {
   ++FakeUi().empties;
   if (FakeUi().on_empty_lists) FakeUi().on_empty_lists();
 }
-void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
+void PanelsStopPlayback(DL_PANELS*) {
+  ++FakeUi().stops;
+  if (FakeUi().on_stop_playback) FakeUi().on_stop_playback();
+}
 void* PanelWindow(const DL_PANELS*, int) { return nullptr; }
 
 int PanelsRunDialog(DL_PANELS*, int dialog, void* owner, int32_t record_id, const float* values) {

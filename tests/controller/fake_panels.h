@@ -24,11 +24,13 @@ struct FAKE_UI {
   std::function<void()> during_confirm;
   void* host_panel = nullptr;
   bool host_panel_is_descendant = true;
-  // Run after a refresh, a drop of records or an emptying was counted, so
-  // that window tests can hand them on to real panels.
+  // Run after a refresh, a drop of records, an emptying or a stop of
+  // playback was counted, so that window tests can hand them on to real
+  // panels.
   std::function<void(int panel)> on_refresh;
   std::function<void()> on_drop_records;
   std::function<void()> on_empty_lists;
+  std::function<void()> on_stop_playback;
   // Runs instead of a modal dialog; the answer is its end code.
   std::function<int(int dialog, void* owner, int32_t record_id, const float* values)> dialog;
 

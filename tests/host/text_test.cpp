@@ -1,5 +1,5 @@
-// Joining a folder and a name in code page 932: "表" (95 5C) and "ソ" (83 5C)
-// end in the byte of "\".
+// Paths in code page 932, joined and taken apart: "表" (95 5C) and "ソ"
+// (83 5C) end in the byte of "\".
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -45,6 +45,24 @@ TEST(Text, JoinPathThatDoesNotFitGivesNothing) {
   char none[4] = "abc";
   EXPECT_EQ(JoinPath(none, 0, "C:\\help", "index.html"), 0);
   EXPECT_STREQ(none, "abc");  // nothing may be written into no room
+}
+
+TEST(Text, FileStemLeavesOutFolderAndExtension) {
+  const struct {
+    const char* path;
+    const char* stem;
+  } cases[] = {
+      {"C:\\data\\walk.bvh", "walk"},
+      {"Z:/work/kick.in.bvh", "kick.in"},  // the last dot only
+      {"walk", "walk"},
+      {"C:walk.bvh", "walk"},
+      {"C:\\data.d\\walk", "walk"},  // a dot in a folder is no extension
+      {".bvh", ".bvh"},              // nothing before the dot: no extension
+      {"C:\\data\\", ""},
+      {"C:\\表.bvh", "表"},  // its second byte is no separator
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileStem(c.path), c.stem) << c.path;
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ void ClickAt(int screen_x, int screen_y, bool right) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in[3] = {};
   in[0].type = INPUT_MOUSE;
-  in[0].mi.dx = (screen_x * 65536 + w / 2) / w;
-  in[0].mi.dy = (screen_y * 65536 + h / 2) / h;
+  // Rounded up: the system truncates on the way back to pixels, so a
+  // rounded-down value would land a pixel short.
+  in[0].mi.dx = (screen_x * 65536 + w - 1) / w;
+  in[0].mi.dy = (screen_y * 65536 + h - 1) / h;
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   in[1].type = INPUT_MOUSE;
   in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
@@ -85,8 +87,8 @@ INPUT MouseInput(DWORD flags, int screen_x, int screen_y) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = (screen_x * 65536 + w / 2) / w;
-  in.mi.dy = (screen_y * 65536 + h / 2) / h;
+  in.mi.dx = (screen_x * 65536 + w - 1) / w;  // rounded up, as in ClickAt
+  in.mi.dy = (screen_y * 65536 + h - 1) / h;
   in.mi.dwFlags = flags;
   return in;
 }
