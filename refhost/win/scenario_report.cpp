@@ -1,6 +1,7 @@
 // The scenario language's record of a session for a person: named stages
 // with how long each took, and what the plug-in holds at the end of each
-// (bones, motions, keys, objects, vertices, weights, undo states).
+// (bones, motions, keys, objects, vertices, weights, morph targets, undo
+// states).
 #include <stdio.h>
 #include <string.h>
 
@@ -26,7 +27,7 @@ std::vector<STAGE> g_stages;
 std::string Summary() {
   std::string text, error;
   if (!PluginDump(&text, &error)) return "(" + error + ")";
-  int bones = 0, motions = 0, keys = 0, objects = 0, vertices = 0, groups = 0, weights = 0;
+  int bones = 0, motions = 0, keys = 0, morphs = 0, objects = 0, vertices = 0, groups = 0, weights = 0;
   std::string undo = "none";
   std::istringstream in(text);
   std::string line;
@@ -35,6 +36,7 @@ std::string Summary() {
     if (starts("bone ")) ++bones;
     else if (starts("motion ")) ++motions;
     else if (starts("key ")) ++keys;
+    else if (starts("morph ")) ++morphs;
     else if (starts("weight ")) ++weights;
     else if (starts("undo states=")) undo = line.substr(12);
     else if (starts("object ")) {
@@ -55,8 +57,8 @@ std::string Summary() {
   char out[512];
   snprintf(out, sizeof out,
            "bones %d, motions %d, keys %d, objects %d, vertices %d, weight groups %d, weights %d, "
-           "undo states kept %d (%s), host state %d",
-           bones, motions, keys, objects, vertices, groups, weights, kept, range.c_str(), RefHost().undo_state);
+           "morph targets %d, undo states kept %d (%s), host state %d",
+           bones, motions, keys, objects, vertices, groups, weights, morphs, kept, range.c_str(), RefHost().undo_state);
   return out;
 }
 

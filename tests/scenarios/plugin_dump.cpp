@@ -14,6 +14,7 @@
 #include "anim/motion.h"
 #include "controller/dlmain.h"
 #include "host/plugin_entry.h"
+#include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "mesh/objweit.h"
@@ -66,9 +67,12 @@ std::string Value(const DL_VALUE& v) {
   return s;
 }
 
-void Keys(std::string* out, const char* motion, const char* owner, const char* channel, const DL_CHANNEL& c) {
+// Keys under the section word `section`: "key", or "morph-key" for the
+// weights of morph targets, which a document does not keep.
+void Keys(std::string* out, const char* section, const char* motion, const char* owner, const char* channel,
+          const DL_CHANNEL& c) {
   for (const DL_KEY* k : c.keys)
-    Add(out, "key motion=%s %s channel=%s frame=%.9g line=%d selected=%d value=%s", motion, owner, channel, k->frame,
+    Add(out, "%s motion=%s %s channel=%s frame=%.9g line=%d selected=%d value=%s", section, motion, owner, channel, k->frame,
         static_cast<int>(k->line_type), k->IsSelected() ? 1 : 0, Value(k->value).c_str());
 }
 
@@ -110,26 +114,38 @@ void Model(std::string* out, const DL_MODEL* m) {
       const DL_MOTBONE* t = b->tracks.Find(mot);
       if (t == nullptr) continue;
       std::string owner = std::string("bone=") + b->name;
-      Keys(out, mot->name, owner.c_str(), "trs", t->trs);
-      Keys(out, mot->name, owner.c_str(), "rot", t->rot);
-      Keys(out, mot->name, owner.c_str(), "scl", t->scl);
+      Keys(out, "key", mot->name, owner.c_str(), "trs", t->trs);
+      Keys(out, "key", mot->name, owner.c_str(), "rot", t->rot);
+      Keys(out, "key", mot->name, owner.c_str(), "scl", t->scl);
     }
     for (const DL_OBJ* o : m->objects) {
       const DL_OBJTRACK* t = o->tracks.Find(mot);
       if (t == nullptr) continue;
       std::string owner = "object=" + std::to_string(o->object_uid);
-      Keys(out, mot->name, owner.c_str(), "visibility", t->visibility);
+      Keys(out, "key", mot->name, owner.c_str(), "visibility", t->visibility);
+      for (const DL_MORPH* g : o->morphs) {
+        const DL_MORPHTRACK* w = g->tracks.Find(mot);
+        if (w == nullptr) continue;
+        std::string target = owner + " morph=" + g->name;
+        Keys(out, "morph-key", mot->name, target.c_str(), "weight", w->weight);
+      }
     }
   }
   for (const DL_OBJ* o : m->objects) {
     Add(out, "object uid=%d bound=%d display=%d flags=0x%x vertices=%d groups=%d saved_visibility=%d",
         static_cast<int>(o->object_uid), o->source != nullptr ? 1 : 0, o->display != nullptr ? 1 : 0, o->flags,
         o->VertexCount(), static_cast<int>(o->weight_groups.size()), static_cast<int>(o->saved_source_visibility));
+    for (const DL_MORPH* g : o->morphs)
+      Add(out, "morph object=%d index=%d name=%s weight=%.9g group=%d", static_cast<int>(o->object_uid),
+          static_cast<int>(g->index), g->name, g->weight, static_cast<int>(g->group));
     for (const DL_OBJWEIT* g : o->weight_groups)
       Add(out, "group object=%d id=%d bone=%d flags=0x%x", static_cast<int>(o->object_uid), static_cast<int>(g->id),
           static_cast<int>(g->bone.bone_id), g->flags);
     for (int i = 0; i < o->VertexCount(); ++i) {
-      const DL_WEITLIST& w = o->vertices[static_cast<size_t>(i)]->weights;
+      // The weights the vertex deforms with: a list is normalised lazily,
+      // and two lists that deform alike are the same state.
+      DL_WEITLIST w = o->vertices[static_cast<size_t>(i)]->weights;
+      w.Normalize(false);
       for (const DL_VWEIT& e : w.entries)
         Add(out, "weight object=%d vertex=%d group=%d per=%.9g", static_cast<int>(o->object_uid), i,
             e.group != nullptr ? static_cast<int>(e.group->id) : 0, e.per);
