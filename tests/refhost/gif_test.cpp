@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -122,25 +123,52 @@ TEST(Gif, FramesDecodeToThePaletteIndicesOfTheirPixels) {
   for (int f = 0; f < 2; ++f)
     for (int i = 0; i < w * h; ++i) {
       const uint8_t* p = src[f]->data() + i * 3;
-      ASSERT_EQ(d.images[f][i], GifColourIndex(p[0], p[1], p[2])) << f << " " << i;
+      ASSERT_EQ(d.images[f][i], gif.Index(p[0], p[1], p[2])) << f << " " << i;
     }
 }
 
-TEST(Gif, ThePaletteHoldsTheNearestColour) {
-  GIF_WRITER gif;
-  gif.Begin(1, 1);
-  DECODED d;
-  gif.Finish();
-  ASSERT_TRUE(Decode(gif.bytes, &d));
-  struct {
-    uint8_t r, g, b;
-  } cases[] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {240, 200, 160}, {128, 128, 128}, {12, 250, 3}};
-  for (auto c : cases) {
-    int i = GifColourIndex(c.r, c.g, c.b);
-    EXPECT_LE(abs(d.palette[i * 3] - c.r), 26);
-    EXPECT_LE(abs(d.palette[i * 3 + 1] - c.g), 22);
-    EXPECT_LE(abs(d.palette[i * 3 + 2] - c.b), 26);
+// A rendered view: a gradient behind a shaded figure and thin lines of a
+// few pure colours. Its colours come back within their bucket; a colour that
+// only a later frame shows gets the nearest of the cube.
+TEST(Gif, AViewKeepsItsColoursAndLaterColoursFindANearOne) {
+  const int w = 160, h = 120;
+  std::vector<uint8_t> first(w * h * 3), later;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &first[(y * w + x) * 3];
+      p[0] = static_cast<uint8_t>(90 - y / 3);
+      p[1] = static_cast<uint8_t>(95 - y / 3);
+      p[2] = static_cast<uint8_t>(110 - y / 3);
+      if (x > 60 && x < 100) {  // skin, lit from 40 % to full
+        float lit = 0.4f + 0.6f * static_cast<float>(x - 60) / 40;
+        p[0] = static_cast<uint8_t>(242 * lit);
+        p[1] = static_cast<uint8_t>(199 * lit);
+        p[2] = static_cast<uint8_t>(158 * lit);
+      }
+      if (y == 10) p[0] = 255, p[1] = 0, p[2] = 255;
+      if (y == 20) p[0] = 0, p[1] = 255, p[2] = 0;
+    }
+  later = first;
+  for (int x = 0; x < w; ++x) {
+    uint8_t* p = &later[(30 * w + x) * 3];
+    p[0] = 250, p[1] = 250, p[2] = 0;
   }
+  GIF_WRITER gif;
+  gif.Begin(w, h);
+  ASSERT_TRUE(gif.AddFrame(first.data(), w, h, 4));
+  ASSERT_TRUE(gif.AddFrame(later.data(), w, h, 4));
+  gif.Finish();
+  DECODED d;
+  ASSERT_TRUE(Decode(gif.bytes, &d));
+  ASSERT_EQ(d.frames, 2);
+  int worst = 0;
+  for (int i = 0; i < w * h; ++i)
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, abs(d.palette[d.images[0][i] * 3 + c] - first[i * 3 + c]));
+  EXPECT_LE(worst, 7);
+  const uint8_t* yellow = &d.palette[d.images[1][30 * w] * 3];
+  EXPECT_GE(yellow[0], 170);
+  EXPECT_GE(yellow[1], 170);
+  EXPECT_LE(yellow[2], 60);
 }
 
 }  // namespace
