@@ -2,16 +2,11 @@
 
 #include <string.h>
 
-namespace {
-
-// Plain ASCII is the same in both encodings: most names and every number.
 bool IsAscii(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
     if (*p >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 #ifdef _WIN32
 #include <windows.h>

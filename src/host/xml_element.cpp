@@ -3,6 +3,34 @@
 #include "host/codepage.h"
 #include "host/host_table.h"
 
+namespace {
+
+// A name in the host's encoding: the plug-in's names are mostly ASCII, which
+// goes as it is.
+struct HOST_NAME {
+  const char* text;
+  std::string converted;
+  explicit HOST_NAME(const char* ansi) : text(ansi) {
+    if (ansi != nullptr && !IsAscii(ansi)) {
+      converted = AnsiToUtf8(ansi);
+      text = converted.c_str();
+    }
+  }
+};
+
+void Received(const char* utf8, XML_TEXT* out) {
+  if (utf8 == nullptr) {
+    out->text = "";
+  } else if (IsAscii(utf8)) {
+    out->text = utf8;
+  } else {
+    out->converted = Utf8ToAnsi(utf8);
+    out->text = out->converted.c_str();
+  }
+}
+
+}  // namespace
+
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
   if (element == nullptr) return nullptr;
   std::string n = AnsiToUtf8(name);
@@ -13,16 +41,16 @@ MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
 
 MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
   if (element == nullptr) return nullptr;
-  std::string f = filter != nullptr ? AnsiToUtf8(filter) : std::string();
-  XML_FIRST_CHILD_REC rec = {filter != nullptr ? f.c_str() : nullptr, nullptr};
+  HOST_NAME f(filter);
+  XML_FIRST_CHILD_REC rec = {f.text, nullptr};
   MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
   return rec.child;
 }
 
 MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
   if (element == nullptr || previous == nullptr) return nullptr;
-  std::string f = filter != nullptr ? AnsiToUtf8(filter) : std::string();
-  XML_NEXT_CHILD_REC rec = {filter != nullptr ? f.c_str() : nullptr, previous, nullptr};
+  HOST_NAME f(filter);
+  XML_NEXT_CHILD_REC rec = {f.text, previous, nullptr};
   MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
   return rec.child;
 }
@@ -34,6 +62,14 @@ std::string XmlName(MQXmlElement element) {
   return Utf8ToAnsi(rec.text);
 }
 
+void XmlNameText(MQXmlElement element, XML_TEXT* out) {
+  out->text = "";
+  if (element == nullptr) return;
+  XML_NAME_REC rec = {nullptr};
+  MQXmlElem_Value(element, XML_NAME, &rec);
+  Received(rec.text, out);
+}
+
 bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
   text->clear();
   if (element == nullptr) return false;
@@ -41,6 +77,16 @@ bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
   XML_GET_ATTR_REC rec = {n.c_str(), nullptr};
   if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec) || rec.text == nullptr) return false;
   *text = Utf8ToAnsi(rec.text);
+  return true;
+}
+
+bool XmlGetAttrText(MQXmlElement element, const char* name, XML_TEXT* out) {
+  out->text = "";
+  if (element == nullptr) return false;
+  HOST_NAME n(name);
+  XML_GET_ATTR_REC rec = {n.text, nullptr};
+  if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec) || rec.text == nullptr) return false;
+  Received(rec.text, out);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "persist/document_schema.h"
 
+#include <string.h>
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,25 +93,25 @@ void READER::Object(MQXmlElement e) {
   o->RebuildVertexTable();
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
   std::vector<PENDING_WEIGHT>& pending = weights[o];
+  XML_TEXT name;
   for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
-    std::string name = XmlName(c);
-    if (name == "objweit") {
+    XmlNameText(c, &name);
+    if (strcmp(name.text, "objweit") == 0) {
       DL_OBJWEIT* g = new DL_OBJWEIT();
       g->owner = o;
       g->id = GetInt(c, "ID", 0);
       int32_t gb = GetInt(c, "bone", 0);
       if (gb != 0) g->bone.SetId(gb);
       RGBA8 col(255, 255, 255);
-      bool has;
-      std::string t = Text(c, "col", &has);
-      if (has) GetColour(t, 3, &col);
+      XML_TEXT t;
+      if (XmlGetAttrText(c, "col", &t)) GetColour(t.text, 3, &col);
       g->col = col;
       g->flags = OBJWEIT_EDITABLE;
       if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
       if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
       g->auto_type = GetInt(c, "auto_type", 0);
       o->weight_groups.push_back(g);
-    } else if (name == "objvert") {
+    } else if (strcmp(name.text, "objvert") == 0) {
       int vert = GetInt(c, "vert", 0);
       if (vert < 0 || vert >= o->VertexCount()) continue;
       for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
@@ -119,17 +121,20 @@ void READER::Object(MQXmlElement e) {
 }
 
 void READER::Channel(MQXmlElement e, DL_CHANNEL* c) {
-  bool has_use;
-  std::string use = Text(e, "use", &has_use);
-  if (has_use) c->flags = (ParseInt(use) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
+  XML_TEXT use;
+  if (XmlGetAttrText(e, "use", &use))
+    c->flags = (ParseInt(use.text) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
   for (MQXmlElement k = XmlFirstChild(e, "key"); k != nullptr; k = XmlNextChild(e, "key", k)) {
     float frame = GetFloat(k, "frame", 0);
     if (!IsFiniteFrame(frame)) continue;
-    bool has_type, has_data;
-    std::string type = Text(k, "type0", &has_type);
-    std::string data = Text(k, "data0", &has_data);
-    int tag = has_type ? ParseInt(type) : 0;
-    DL_VALUE v = tag >= 1 && tag <= 8 ? ParseValue(tag, has_data, data) : DL_VALUE();
+    // Each text is taken before the element is asked again.
+    XML_TEXT t;
+    int tag = XmlGetAttrText(k, "type0", &t) ? ParseInt(t.text) : 0;
+    DL_VALUE v;
+    if (tag >= 1 && tag <= 8) {
+      bool has_data = XmlGetAttrText(k, "data0", &t);
+      v = ParseValue(tag, has_data, t.text);
+    }
     c->SetKey(frame, v);
   }
 }
@@ -158,11 +163,12 @@ void READER::Motion(MQXmlElement e) {
     }
     DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
     if (t == nullptr) continue;
+    XML_TEXT name;
     for (MQXmlElement c = XmlFirstChild(mb, nullptr); c != nullptr; c = XmlNextChild(mb, nullptr, c)) {
-      std::string name = XmlName(c);
-      if (name == "rot") Channel(c, &t->rot);
-      else if (name == "trs") Channel(c, &t->trs);
-      else if (name == "scl") Channel(c, &t->scl);
+      XmlNameText(c, &name);
+      if (strcmp(name.text, "rot") == 0) Channel(c, &t->rot);
+      else if (strcmp(name.text, "trs") == 0) Channel(c, &t->trs);
+      else if (strcmp(name.text, "scl") == 0) Channel(c, &t->scl);
     }
   }
 }
@@ -218,12 +224,13 @@ void ReadDocument(DL_MODEL* model, MQXmlElement element) {
     model->next_motion_id = GetInt(root, "make_mot_id", 1);
     READER r;
     r.model = model;
+    XML_TEXT name;
     for (MQXmlElement c = XmlFirstChild(root, nullptr); c != nullptr; c = XmlNextChild(root, nullptr, c)) {
-      std::string name = XmlName(c);
-      if (name == "bone") r.Bone(c);
-      else if (name == "obj") r.Object(c);
-      else if (name == "mtl") model->NewMaterial(GetInt(c, "ID", 0));
-      else if (name == "mot") r.Motion(c);
+      XmlNameText(c, &name);
+      if (strcmp(name.text, "bone") == 0) r.Bone(c);
+      else if (strcmp(name.text, "obj") == 0) r.Object(c);
+      else if (strcmp(name.text, "mtl") == 0) model->NewMaterial(GetInt(c, "ID", 0));
+      else if (strcmp(name.text, "mot") == 0) r.Motion(c);
     }
     r.Finish();
   }

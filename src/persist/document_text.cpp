@@ -1,6 +1,7 @@
 #include "persist/document_text.h"
 
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -46,40 +47,98 @@ const char* SkipSpace(const char* p) {
   return p;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The powers of ten that a double holds exactly.
+const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const int kMaxExactPower = 22;
+const uint64_t kMaxExactInteger = 9007199254740992ull;  // 2^53
+const int kMaxDigits = 19;                              // what a uint64_t holds in any case
+const int kExponentLimit = 100000;                      // far beyond any double; keeps the sums in range
+
 // Parses one decimal number at p; false when there is none. end is set
-// after it.
+// after it. The value is the correctly rounded double of the text, as
+// strtod gives it. Most stored numbers ("%f" of a float) have few digits:
+// their significand and power of ten are both exact doubles, so one
+// multiplication or division rounds them correctly; the others go to
+// strtod.
 bool ParseDecimal(const char* p, double* v, const char** end) {
   const char* s = SkipSpace(p);
   const char* q = s;
+  bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  const char* digits = q;
-  while (*q >= '0' && *q <= '9') ++q;
-  bool whole = q > digits;
+  uint64_t significand = 0;
+  int digits = 0;        // significant digits taken into the significand
+  bool dropped = false;  // a significant digit beyond what it holds
+  int exponent = 0;
+  bool whole = false;
+  for (; IsDigit(*q); ++q) {
+    whole = true;
+    if (significand == 0 && *q == '0') continue;
+    if (digits < kMaxDigits) {
+      significand = significand * 10 + static_cast<uint64_t>(*q - '0');
+      ++digits;
+    } else {
+      dropped = dropped || *q != '0';
+      if (exponent < kExponentLimit) ++exponent;
+    }
+  }
   if (*q == '.') {
     ++q;
-    const char* frac = q;
-    while (*q >= '0' && *q <= '9') ++q;
-    whole = whole || q > frac;
+    for (; IsDigit(*q); ++q) {
+      whole = true;
+      if (significand == 0 && *q == '0') {
+        if (exponent > -kExponentLimit) --exponent;
+        continue;
+      }
+      if (digits < kMaxDigits) {
+        significand = significand * 10 + static_cast<uint64_t>(*q - '0');
+        ++digits;
+        --exponent;
+      } else {
+        dropped = dropped || *q != '0';
+      }
+    }
   }
   if (!whole) return false;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
+    bool minus = *e == '-';
     if (*e == '+' || *e == '-') ++e;
-    if (*e >= '0' && *e <= '9') {
-      while (*e >= '0' && *e <= '9') ++e;
+    if (IsDigit(*e)) {
+      int stated = 0;
+      for (; IsDigit(*e); ++e)
+        if (stated < kExponentLimit) stated = stated * 10 + (*e - '0');
+      exponent += minus ? -stated : stated;
       q = e;
     }
   }
+  *end = q;
+  if (significand == 0) {
+    *v = negative ? -0.0 : 0.0;
+    return true;
+  }
+  // Large whole numbers ("%f" of 1e10 and above) end in zeros.
+  while (!dropped && (significand > kMaxExactInteger || exponent < -kMaxExactPower) && significand % 10 == 0) {
+    significand /= 10;
+    ++exponent;
+  }
+  if (!dropped && significand <= kMaxExactInteger && exponent >= -kMaxExactPower && exponent <= kMaxExactPower) {
+    double m = static_cast<double>(static_cast<int64_t>(significand));
+    double r = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
+    *v = negative ? -r : r;
+    return true;
+  }
   std::string number(s, static_cast<size_t>(q - s));
   *v = strtod(number.c_str(), nullptr);
-  *end = q;
   return true;
 }
 
 }  // namespace
 
-int ParseInt(const std::string& t) {
-  const char* q = SkipSpace(t.c_str());
+int ParseInt(const char* t) {
+  const char* q = SkipSpace(t);
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
   long long v = 0;
@@ -93,26 +152,28 @@ int ParseInt(const std::string& t) {
   return static_cast<int>(v);
 }
 
-float ParseFloat(const std::string& t) {
+int ParseInt(const std::string& t) { return ParseInt(t.c_str()); }
+
+float ParseFloat(const char* t) {
   double v;
   const char* end;
-  return ParseDecimal(t.c_str(), &v, &end) ? static_cast<float>(v) : 0.0f;
+  return ParseDecimal(t, &v, &end) ? static_cast<float>(v) : 0.0f;
 }
 
+float ParseFloat(const std::string& t) { return ParseFloat(t.c_str()); }
+
 int GetInt(MQXmlElement e, const char* name, int fallback) {
-  bool present;
-  std::string t = Text(e, name, &present);
-  return present ? ParseInt(t) : fallback;
+  XML_TEXT t;
+  return XmlGetAttrText(e, name, &t) ? ParseInt(t.text) : fallback;
 }
 
 float GetFloat(MQXmlElement e, const char* name, float fallback) {
-  bool present;
-  std::string t = Text(e, name, &present);
-  return present ? ParseFloat(t) : fallback;
+  XML_TEXT t;
+  return XmlGetAttrText(e, name, &t) ? ParseFloat(t.text) : fallback;
 }
 
-int Numbers(const std::string& t, double* out, int n) {
-  const char* p = t.c_str();
+int Numbers(const char* t, double* out, int n) {
+  const char* p = t;
   int k = 0;
   while (k < n) {
     const char* end;
@@ -123,13 +184,14 @@ int Numbers(const std::string& t, double* out, int n) {
   return k;
 }
 
+int Numbers(const std::string& t, double* out, int n) { return Numbers(t.c_str(), out, n); }
+
 namespace {
 
 bool GetFloats(MQXmlElement e, const char* name, float* out, int n) {
-  bool present;
-  std::string t = Text(e, name, &present);
+  XML_TEXT t;
   double v[4];
-  if (!present || Numbers(t, v, n) < n) return false;
+  if (!XmlGetAttrText(e, name, &t) || Numbers(t.text, v, n) < n) return false;
   for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[i]);
   return true;
 }
@@ -147,7 +209,7 @@ int ClampByte(long v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); 
 
 }  // namespace
 
-bool GetColour(const std::string& t, int channels, RGBA8* out) {
+bool GetColour(const char* t, int channels, RGBA8* out) {
   long v[4] = {0, 0, 0, 255};
   double d[4];
   if (Numbers(t, d, channels) < channels) return false;
@@ -155,6 +217,8 @@ bool GetColour(const std::string& t, int channels, RGBA8* out) {
   *out = RGBA8(ClampByte(v[0]), ClampByte(v[1]), ClampByte(v[2]), ClampByte(v[3]));
   return true;
 }
+
+bool GetColour(const std::string& t, int channels, RGBA8* out) { return GetColour(t.c_str(), channels, out); }
 
 // Values of keys.
 
@@ -175,7 +239,7 @@ std::string ValueText(const DL_VALUE& v) {
   }
 }
 
-DL_VALUE ParseValue(int type, bool present, const std::string& t) {
+DL_VALUE ParseValue(int type, bool present, const char* t) {
   double n[4];
   switch (type) {
     case VALUE_FLOAT: return DL_VALUE::Float(present ? ParseFloat(t) : 0.0f);
@@ -203,3 +267,4 @@ DL_VALUE ParseValue(int type, bool present, const std::string& t) {
   }
 }
 
+DL_VALUE ParseValue(int type, bool present, const std::string& t) { return ParseValue(type, present, t.c_str()); }
