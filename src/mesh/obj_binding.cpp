@@ -35,24 +35,33 @@ void DL_OBJ::RebuildVertexTable() {
   if (n_new < 0) n_new = 0;
   std::vector<int32_t> new_uid(static_cast<size_t>(n_new));
   std::vector<int> new_match(static_cast<size_t>(n_new), -1);
-  std::unordered_map<uint32_t, int> new_index;  // the first vertex with each ID
-  new_index.reserve(static_cast<size_t>(n_new));
-  for (int j = 0; j < n_new; ++j) {
-    new_uid[j] = static_cast<int32_t>(MQObj_GetVertexUniqueID(source, j));
-    new_index.emplace(static_cast<uint32_t>(new_uid[j]), j);
-  }
-  // Each host vertex takes the first old record with its ID; the others go.
+  for (int j = 0; j < n_new; ++j) new_uid[j] = static_cast<int32_t>(MQObj_GetVertexUniqueID(source, j));
   std::vector<DL_OBJVERT*> old;
   old.swap(vertices);
-  for (size_t i = 0; i < old.size(); ++i) {
-    auto it = new_index.find(static_cast<uint32_t>(old[i]->vertex_uid));
-    if (it != new_index.end() && new_match[it->second] < 0) new_match[it->second] = static_cast<int>(i);
+  // Each host vertex takes the first old record with its ID; the others go.
+  // Mostly nothing changed: the records stand in the host's order and the
+  // IDs ascend (so each is there once), and each record keeps its place
+  // without a search; a fresh table has nothing to match.
+  bool same = old.size() == new_uid.size();
+  for (size_t j = 0; same && j < old.size(); ++j)
+    same = old[j]->vertex_uid == new_uid[j] &&
+           (j == 0 || static_cast<uint32_t>(new_uid[j - 1]) < static_cast<uint32_t>(new_uid[j]));
+  if (same) {
+    for (int j = 0; j < n_new; ++j) new_match[j] = j;
+  } else if (!old.empty()) {
+    std::unordered_map<uint32_t, int> new_index;  // the first vertex with each ID
+    new_index.reserve(static_cast<size_t>(n_new));
+    for (int j = 0; j < n_new; ++j) new_index.emplace(static_cast<uint32_t>(new_uid[j]), j);
+    for (size_t i = 0; i < old.size(); ++i) {
+      auto it = new_index.find(static_cast<uint32_t>(old[i]->vertex_uid));
+      if (it != new_index.end() && new_match[it->second] < 0) new_match[it->second] = static_cast<int>(i);
+    }
+    std::vector<bool> kept(old.size(), false);
+    for (int j = 0; j < n_new; ++j)
+      if (new_match[j] >= 0) kept[new_match[j]] = true;
+    for (size_t i = 0; i < old.size(); ++i)
+      if (!kept[i]) delete old[i];
   }
-  std::vector<bool> kept(old.size(), false);
-  for (int j = 0; j < n_new; ++j)
-    if (new_match[j] >= 0) kept[new_match[j]] = true;
-  for (size_t i = 0; i < old.size(); ++i)
-    if (!kept[i]) delete old[i];
 
   size_t targets = morphs.size();
   int current = current_morph != nullptr ? current_morph->index : -1;
@@ -82,17 +91,29 @@ void DL_OBJ::RebuildVertexTable() {
     vertices[j] = v;
   }
 
-  // The corners are rebuilt from the faces as they are now.
+  // The corners are rebuilt from the faces as they are now: counted first,
+  // so that each list is allocated once.
   int faces = MQObj_GetFaceCount(source);
-  std::vector<int> points;
+  std::vector<int> points;         // every face's points, one face after another
+  std::vector<int> face_start(1);  // where each face's points begin
+  std::vector<int> uses(static_cast<size_t>(n_new), 0);
   for (int f = 0; f < faces; ++f) {
     int count = MQObj_GetFacePointCount(source, f);
-    if (count <= 0) continue;
-    points.assign(static_cast<size_t>(count), -1);
-    MQObj_GetFacePointArray(source, f, points.data());
-    for (int c = 0; c < count; ++c)
-      if (points[c] >= 0 && points[c] < n_new) vertices[points[c]]->corners.push_back({f, c});
+    size_t at = points.size();
+    if (count > 0) {
+      points.resize(at + static_cast<size_t>(count), -1);
+      MQObj_GetFacePointArray(source, f, points.data() + at);
+      for (size_t c = at; c < points.size(); ++c)
+        if (points[c] >= 0 && points[c] < n_new) ++uses[points[c]];
+    }
+    face_start.push_back(static_cast<int>(points.size()));
   }
+  for (int j = 0; j < n_new; ++j) vertices[j]->corners.reserve(static_cast<size_t>(uses[j]));
+  for (int f = 0; f < faces; ++f)
+    for (int c = face_start[f]; c < face_start[f + 1]; ++c) {
+      int p = points[c];
+      if (p >= 0 && p < n_new) vertices[p]->corners.push_back({f, c - face_start[f]});
+    }
   WeightsChanged();
 }
 

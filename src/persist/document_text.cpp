@@ -68,67 +68,66 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
   const char* q = s;
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  uint64_t significand = 0;
-  int digits = 0;        // significant digits taken into the significand
-  bool dropped = false;  // a significant digit beyond what it holds
-  int exponent = 0;
-  bool whole = false;
-  for (; IsDigit(*q); ++q) {
-    whole = true;
-    if (significand == 0 && *q == '0') continue;
-    if (digits < kMaxDigits) {
-      significand = significand * 10 + static_cast<uint64_t>(*q - '0');
-      ++digits;
-    } else {
-      dropped = dropped || *q != '0';
-      if (exponent < kExponentLimit) ++exponent;
-    }
-  }
+  const char* digits = q;
+  while (*q == '0') ++q;
+  const char* whole_begin = q;
+  while (IsDigit(*q)) ++q;
+  const char* whole_end = q;
+  bool any = whole_end > digits;
+  const char* fraction_begin = q;
+  const char* fraction_end = q;
   if (*q == '.') {
     ++q;
-    for (; IsDigit(*q); ++q) {
-      whole = true;
-      if (significand == 0 && *q == '0') {
-        if (exponent > -kExponentLimit) --exponent;
-        continue;
-      }
-      if (digits < kMaxDigits) {
-        significand = significand * 10 + static_cast<uint64_t>(*q - '0');
-        ++digits;
-        --exponent;
-      } else {
-        dropped = dropped || *q != '0';
-      }
-    }
+    fraction_begin = q;
+    while (IsDigit(*q)) ++q;
+    fraction_end = q;
+    any = any || fraction_end > fraction_begin;
   }
-  if (!whole) return false;
+  if (!any) return false;
+  int exponent = 0;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
     bool minus = *e == '-';
     if (*e == '+' || *e == '-') ++e;
     if (IsDigit(*e)) {
-      int stated = 0;
       for (; IsDigit(*e); ++e)
-        if (stated < kExponentLimit) stated = stated * 10 + (*e - '0');
-      exponent += minus ? -stated : stated;
+        if (exponent < kExponentLimit) exponent = exponent * 10 + (*e - '0');
+      if (minus) exponent = -exponent;
       q = e;
     }
   }
   *end = q;
-  if (significand == 0) {
-    *v = negative ? -0.0 : 0.0;
-    return true;
-  }
-  // Large whole numbers ("%f" of 1e10 and above) end in zeros.
-  while (!dropped && (significand > kMaxExactInteger || exponent < -kMaxExactPower) && significand % 10 == 0) {
-    significand /= 10;
-    ++exponent;
-  }
-  if (!dropped && significand <= kMaxExactInteger && exponent >= -kMaxExactPower && exponent <= kMaxExactPower) {
-    double m = static_cast<double>(static_cast<int64_t>(significand));
-    double r = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
-    *v = negative ? -r : r;
-    return true;
+  // The significant digits: the whole part without leading zeros, then the
+  // fraction without trailing zeros (and without leading zeros when there
+  // is no whole part); value = digits * 10^exponent.
+  while (fraction_end > fraction_begin && fraction_end[-1] == '0') --fraction_end;
+  if (fraction_end - fraction_begin <= kExponentLimit && whole_end - whole_begin <= kExponentLimit) {
+    exponent -= static_cast<int>(fraction_end - fraction_begin);
+    const char* significant = fraction_begin;
+    if (whole_begin == whole_end) {
+      while (significant < fraction_end && *significant == '0') ++significant;
+    } else if (fraction_end == fraction_begin) {
+      while (whole_end[-1] == '0') {
+        --whole_end;
+        ++exponent;
+      }
+    }
+    long count = static_cast<long>((whole_end - whole_begin) + (fraction_end - significant));
+    if (count == 0) {
+      *v = negative ? -0.0 : 0.0;
+      return true;
+    }
+    if (count <= kMaxDigits && exponent >= -kMaxExactPower && exponent <= kMaxExactPower) {
+      uint64_t m = 0;
+      for (const char* d = whole_begin; d < whole_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      for (const char* d = significant; d < fraction_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      if (m <= kMaxExactInteger) {
+        double x = static_cast<double>(static_cast<int64_t>(m));
+        double r = exponent < 0 ? x / kExactPowers[-exponent] : x * kExactPowers[exponent];
+        *v = negative ? -r : r;
+        return true;
+      }
+    }
   }
   std::string number(s, static_cast<size_t>(q - s));
   *v = strtod(number.c_str(), nullptr);
