@@ -49,7 +49,7 @@ int RH_OBJECT::AddFace(const std::vector<int>& points, int material) {
   f.uv.assign(points.size(), MQCoordinate{0, 0});
   f.colours.assign(points.size(), 0xFFFFFFFFu);
   f.uid = next_face_uid++;
-  faces.push_back(f);
+  faces.push_back(std::move(f));
   return static_cast<int>(faces.size()) - 1;
 }
 

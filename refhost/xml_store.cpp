@@ -48,9 +48,15 @@ RH_XML_ELEMENT* RH_XML_ELEMENT::AddChild(const std::string& n) {
 
 const std::string* RH_XML_ELEMENT::Attribute(const std::string& n) const { return Attribute(n.c_str()); }
 
+namespace {
+
+bool SameName(const std::string& a, const char* b) { return a[0] == b[0] && strcmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
 const std::string* RH_XML_ELEMENT::Attribute(const char* n) const {
   for (const auto& a : attributes)
-    if (strcmp(a.first.c_str(), n) == 0) return &a.second;
+    if (SameName(a.first, n)) return &a.second;
   return nullptr;
 }
 
@@ -69,7 +75,7 @@ namespace {
 // *at.
 RH_XML_ELEMENT* Child(RH_XML_ELEMENT* e, const char* filter, size_t from, size_t* at) {
   for (size_t i = from; i < e->children.size(); ++i)
-    if (filter == nullptr || strcmp(e->children[i]->name.c_str(), filter) == 0) {
+    if (filter == nullptr || SameName(e->children[i]->name, filter)) {
       *at = i;
       return e->children[i];
     }

@@ -1,20 +1,11 @@
 #include "host/codepage.h"
 
-#include <stdint.h>
 #include <string.h>
 
 bool IsAscii(const char* text) {
-  // Eight bytes at a time within the text: numbers and names are checked in
-  // bulk when documents are read.
-  size_t n = strlen(text), i = 0;
-  uint64_t high = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    memcpy(&w, text + i, 8);
-    high |= w;
-  }
-  for (; i < n; ++i) high |= static_cast<unsigned char>(text[i]);
-  return (high & 0x8080808080808080ull) == 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+    if (*p >= 0x80) return false;
+  return true;
 }
 
 #ifdef _WIN32

@@ -18,17 +18,6 @@ struct HOST_NAME {
   }
 };
 
-void Received(const char* utf8, XML_TEXT* out) {
-  if (utf8 == nullptr) {
-    out->text = "";
-  } else if (IsAscii(utf8)) {
-    out->text = utf8;
-  } else {
-    out->converted = Utf8ToAnsi(utf8);
-    out->text = out->converted.c_str();
-  }
-}
-
 }  // namespace
 
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
@@ -62,12 +51,11 @@ std::string XmlName(MQXmlElement element) {
   return Utf8ToAnsi(rec.text);
 }
 
-void XmlNameText(MQXmlElement element, XML_TEXT* out) {
-  out->text = "";
-  if (element == nullptr) return;
+const char* XmlNameHostText(MQXmlElement element) {
+  if (element == nullptr) return "";
   XML_NAME_REC rec = {nullptr};
   MQXmlElem_Value(element, XML_NAME, &rec);
-  Received(rec.text, out);
+  return rec.text != nullptr ? rec.text : "";
 }
 
 bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
@@ -80,14 +68,12 @@ bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
   return true;
 }
 
-bool XmlGetAttrText(MQXmlElement element, const char* name, XML_TEXT* out) {
-  out->text = "";
-  if (element == nullptr) return false;
+const char* XmlAttrHostText(MQXmlElement element, const char* name) {
+  if (element == nullptr) return nullptr;
   HOST_NAME n(name);
   XML_GET_ATTR_REC rec = {n.text, nullptr};
-  if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec) || rec.text == nullptr) return false;
-  Received(rec.text, out);
-  return true;
+  if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec)) return nullptr;
+  return rec.text;
 }
 
 void XmlSetAttr(MQXmlElement element, const char* name, const char* value) {

@@ -15,14 +15,14 @@ std::string XmlName(MQXmlElement element);
 bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text);
 void XmlSetAttr(MQXmlElement element, const char* name, const char* value);
 
-// Texts read in bulk: the host's own text when it is plain ASCII (the same
-// bytes in both encodings, so nothing is copied), else its conversion. The
-// host's text lasts only until the next call on the same element: use it
-// before asking that element again.
-struct XML_TEXT {
-  const char* text = "";
-  std::string converted;
-};
-// As XmlGetAttr.
-bool XmlGetAttrText(MQXmlElement element, const char* name, XML_TEXT* out);
-void XmlNameText(MQXmlElement element, XML_TEXT* out);
+// Reading in bulk. Numbers, and the ASCII names the plug-in looks for, read
+// the same from the host's text as from its conversion: only ASCII
+// characters make them, ASCII converts to itself, and every other character
+// (or malformed byte) converts to bytes that start outside ASCII, or to '?',
+// where a number or a name ends. So these hand out the host's own text,
+// unconverted; it lasts until the next call on the same element.
+
+// The attribute's text, or NULL when the element has none.
+const char* XmlAttrHostText(MQXmlElement element, const char* name);
+// The element's name; compare it only with ASCII names.
+const char* XmlNameHostText(MQXmlElement element);

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,25 +94,23 @@ void READER::Object(MQXmlElement e) {
   o->RebuildVertexTable();
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
   std::vector<PENDING_WEIGHT>& pending = weights[o];
-  XML_TEXT name;
   for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
-    XmlNameText(c, &name);
-    if (strcmp(name.text, "objweit") == 0) {
+    const char* name = XmlNameHostText(c);
+    if (strcmp(name, "objweit") == 0) {
       DL_OBJWEIT* g = new DL_OBJWEIT();
       g->owner = o;
       g->id = GetInt(c, "ID", 0);
       int32_t gb = GetInt(c, "bone", 0);
       if (gb != 0) g->bone.SetId(gb);
       RGBA8 col(255, 255, 255);
-      XML_TEXT t;
-      if (XmlGetAttrText(c, "col", &t)) GetColour(t.text, 3, &col);
+      if (const char* t = XmlAttrHostText(c, "col")) GetColour(t, 3, &col);
       g->col = col;
       g->flags = OBJWEIT_EDITABLE;
       if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
       if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
       g->auto_type = GetInt(c, "auto_type", 0);
       o->weight_groups.push_back(g);
-    } else if (strcmp(name.text, "objvert") == 0) {
+    } else if (strcmp(name, "objvert") == 0) {
       int vert = GetInt(c, "vert", 0);
       if (vert < 0 || vert >= o->VertexCount()) continue;
       for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
@@ -121,19 +120,18 @@ void READER::Object(MQXmlElement e) {
 }
 
 void READER::Channel(MQXmlElement e, DL_CHANNEL* c) {
-  XML_TEXT use;
-  if (XmlGetAttrText(e, "use", &use))
-    c->flags = (ParseInt(use.text) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
+  if (const char* use = XmlAttrHostText(e, "use"))
+    c->flags = (ParseInt(use) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
   for (MQXmlElement k = XmlFirstChild(e, "key"); k != nullptr; k = XmlNextChild(e, "key", k)) {
     float frame = GetFloat(k, "frame", 0);
     if (!IsFiniteFrame(frame)) continue;
-    // Each text is taken before the element is asked again.
-    XML_TEXT t;
-    int tag = XmlGetAttrText(k, "type0", &t) ? ParseInt(t.text) : 0;
+    // Each text is read before the element is asked again.
+    const char* type = XmlAttrHostText(k, "type0");
+    int tag = type != nullptr ? ParseInt(type) : 0;
     DL_VALUE v;
     if (tag >= 1 && tag <= 8) {
-      bool has_data = XmlGetAttrText(k, "data0", &t);
-      v = ParseValue(tag, has_data, t.text);
+      const char* data = XmlAttrHostText(k, "data0");
+      v = ParseValue(tag, data != nullptr, data != nullptr ? data : "");
     }
     c->SetKey(frame, v);
   }
@@ -163,12 +161,11 @@ void READER::Motion(MQXmlElement e) {
     }
     DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
     if (t == nullptr) continue;
-    XML_TEXT name;
     for (MQXmlElement c = XmlFirstChild(mb, nullptr); c != nullptr; c = XmlNextChild(mb, nullptr, c)) {
-      XmlNameText(c, &name);
-      if (strcmp(name.text, "rot") == 0) Channel(c, &t->rot);
-      else if (strcmp(name.text, "trs") == 0) Channel(c, &t->trs);
-      else if (strcmp(name.text, "scl") == 0) Channel(c, &t->scl);
+      const char* name = XmlNameHostText(c);
+      if (strcmp(name, "rot") == 0) Channel(c, &t->rot);
+      else if (strcmp(name, "trs") == 0) Channel(c, &t->trs);
+      else if (strcmp(name, "scl") == 0) Channel(c, &t->scl);
     }
   }
 }
@@ -193,12 +190,26 @@ void READER::Finish() {
     }
     auto it = weights.find(o);
     if (it == weights.end()) continue;
-    std::unordered_map<int32_t, DL_OBJWEIT*> groups;
-    for (DL_OBJWEIT* g : o->weight_groups) groups.emplace(g->id, g);
+    // Each stored group identifier names the first group with it; groups
+    // are few, entries many.
+    std::vector<std::pair<int32_t, DL_OBJWEIT*>> groups;
+    for (DL_OBJWEIT* g : o->weight_groups) groups.push_back({g->id, g});
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const std::pair<int32_t, DL_OBJWEIT*>& a, const std::pair<int32_t, DL_OBJWEIT*>& b) {
+                       return a.first < b.first;
+                     });
+    auto group = [&groups](int32_t id) -> DL_OBJWEIT* {
+      auto g = std::lower_bound(groups.begin(), groups.end(), id,
+                                [](const std::pair<int32_t, DL_OBJWEIT*>& a, int32_t v) { return a.first < v; });
+      return g != groups.end() && g->first == id ? g->second : nullptr;
+    };
+    std::vector<int> count(o->vertices.size(), 0);
+    for (const PENDING_WEIGHT& p : it->second) ++count[p.vertex];
+    for (size_t v = 0; v < count.size(); ++v)
+      if (count[v] != 0) o->vertices[v]->weights.entries.reserve(o->vertices[v]->weights.entries.size() + count[v]);
     for (const PENDING_WEIGHT& p : it->second) {
-      auto g = groups.find(p.group_id);
       DL_WEITLIST& list = o->vertices[p.vertex]->weights;
-      list.entries.push_back({p.per, g != groups.end() ? g->second : nullptr, &list});
+      list.entries.push_back({p.per, group(p.group_id), &list});
     }
     for (DL_OBJVERT* v : o->vertices) {
       v->weights.flags = 0;
@@ -224,13 +235,13 @@ void ReadDocument(DL_MODEL* model, MQXmlElement element) {
     model->next_motion_id = GetInt(root, "make_mot_id", 1);
     READER r;
     r.model = model;
-    XML_TEXT name;
     for (MQXmlElement c = XmlFirstChild(root, nullptr); c != nullptr; c = XmlNextChild(root, nullptr, c)) {
-      XmlNameText(c, &name);
-      if (strcmp(name.text, "bone") == 0) r.Bone(c);
-      else if (strcmp(name.text, "obj") == 0) r.Object(c);
-      else if (strcmp(name.text, "mtl") == 0) model->NewMaterial(GetInt(c, "ID", 0));
-      else if (strcmp(name.text, "mot") == 0) r.Motion(c);
+      // The name is compared before the element is asked anything else.
+      const char* name = XmlNameHostText(c);
+      if (strcmp(name, "bone") == 0) r.Bone(c);
+      else if (strcmp(name, "obj") == 0) r.Object(c);
+      else if (strcmp(name, "mtl") == 0) model->NewMaterial(GetInt(c, "ID", 0));
+      else if (strcmp(name, "mot") == 0) r.Motion(c);
     }
     r.Finish();
   }

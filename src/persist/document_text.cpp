@@ -1,6 +1,7 @@
 #include "persist/document_text.h"
 
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -68,6 +69,28 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
   const char* q = s;
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
+  {
+    // What "%f" writes: at most 19 digits in all (a uint64_t holds them
+    // whatever they are), no exponent. The value is the integer of all
+    // digits over a power of ten.
+    const char* d = q;
+    uint64_t m = 0;
+    for (; IsDigit(*d); ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+    ptrdiff_t digits = d - q, fraction = 0;
+    if (*d == '.') {
+      const char* f = ++d;
+      for (; IsDigit(*d); ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      fraction = d - f;
+    }
+    if (digits + fraction == 0) return false;
+    if (*d != 'e' && *d != 'E' && digits + fraction <= kMaxDigits && fraction <= kMaxExactPower &&
+        m <= kMaxExactInteger) {
+      double r = static_cast<double>(static_cast<int64_t>(m)) / kExactPowers[fraction];
+      *v = negative ? -r : r;
+      *end = d;
+      return true;
+    }
+  }
   const char* digits = q;
   while (*q == '0') ++q;
   const char* whole_begin = q;
@@ -162,13 +185,13 @@ float ParseFloat(const char* t) {
 float ParseFloat(const std::string& t) { return ParseFloat(t.c_str()); }
 
 int GetInt(MQXmlElement e, const char* name, int fallback) {
-  XML_TEXT t;
-  return XmlGetAttrText(e, name, &t) ? ParseInt(t.text) : fallback;
+  const char* t = XmlAttrHostText(e, name);
+  return t != nullptr ? ParseInt(t) : fallback;
 }
 
 float GetFloat(MQXmlElement e, const char* name, float fallback) {
-  XML_TEXT t;
-  return XmlGetAttrText(e, name, &t) ? ParseFloat(t.text) : fallback;
+  const char* t = XmlAttrHostText(e, name);
+  return t != nullptr ? ParseFloat(t) : fallback;
 }
 
 int Numbers(const char* t, double* out, int n) {
@@ -188,9 +211,9 @@ int Numbers(const std::string& t, double* out, int n) { return Numbers(t.c_str()
 namespace {
 
 bool GetFloats(MQXmlElement e, const char* name, float* out, int n) {
-  XML_TEXT t;
+  const char* t = XmlAttrHostText(e, name);
   double v[4];
-  if (!XmlGetAttrText(e, name, &t) || Numbers(t.text, v, n) < n) return false;
+  if (t == nullptr || Numbers(t, v, n) < n) return false;
   for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[i]);
   return true;
 }
