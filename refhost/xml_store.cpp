@@ -50,7 +50,13 @@ const std::string* RH_XML_ELEMENT::Attribute(const std::string& n) const { retur
 
 namespace {
 
-bool SameName(const std::string& a, const char* b) { return a[0] == b[0] && strcmp(a.c_str(), b) == 0; }
+// Names are short: compared in place.
+bool SameName(const std::string& a, const char* b) {
+  for (const char* p = a.c_str();; ++p, ++b) {
+    if (*p != *b) return false;
+    if (*p == '\0') return true;
+  }
+}
 
 }  // namespace
 

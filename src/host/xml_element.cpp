@@ -5,18 +5,25 @@
 
 namespace {
 
-// A name in the host's encoding: the plug-in's names are mostly ASCII, which
-// goes as it is.
+// A name in the host's encoding. The plug-in's names are ASCII, which goes
+// as it is: the conversion is made only for others.
 struct HOST_NAME {
   const char* text;
   std::string converted;
-  explicit HOST_NAME(const char* ansi) : text(ansi) {
-    if (ansi != nullptr && !IsAscii(ansi)) {
-      converted = AnsiToUtf8(ansi);
+  explicit HOST_NAME(const char* ansi) : text(ansi) {}
+  void Convert() {
+    if (text != nullptr && !IsAscii(text)) {
+      converted = AnsiToUtf8(text);
       text = converted.c_str();
     }
   }
 };
+
+MQXmlElement Next(MQXmlElement element, const char* filter, MQXmlElement previous) {
+  XML_NEXT_CHILD_REC rec = {filter, previous, nullptr};
+  MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
+  return rec.child;
+}
 
 }  // namespace
 
@@ -31,6 +38,7 @@ MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
 MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
   if (element == nullptr) return nullptr;
   HOST_NAME f(filter);
+  f.Convert();
   XML_FIRST_CHILD_REC rec = {f.text, nullptr};
   MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
   return rec.child;
@@ -38,10 +46,10 @@ MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
 
 MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
   if (element == nullptr || previous == nullptr) return nullptr;
+  if (filter == nullptr || IsAscii(filter)) return Next(element, filter, previous);
   HOST_NAME f(filter);
-  XML_NEXT_CHILD_REC rec = {f.text, previous, nullptr};
-  MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
-  return rec.child;
+  f.Convert();
+  return Next(element, f.text, previous);
 }
 
 std::string XmlName(MQXmlElement element) {
@@ -69,11 +77,9 @@ bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
 }
 
 const char* XmlAttrHostText(MQXmlElement element, const char* name) {
-  if (element == nullptr) return nullptr;
-  HOST_NAME n(name);
-  XML_GET_ATTR_REC rec = {n.text, nullptr};
-  if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec)) return nullptr;
-  return rec.text;
+  if (element == nullptr || name == nullptr) return nullptr;
+  XML_GET_ATTR_REC rec = {name, nullptr};
+  return MQXmlElem_Value(element, XML_GET_ATTR, &rec) ? rec.text : nullptr;
 }
 
 void XmlSetAttr(MQXmlElement element, const char* name, const char* value) {

@@ -22,7 +22,8 @@ void XmlSetAttr(MQXmlElement element, const char* name, const char* value);
 // where a number or a name ends. So these hand out the host's own text,
 // unconverted; it lasts until the next call on the same element.
 
-// The attribute's text, or NULL when the element has none.
+// The attribute's text, or NULL when the element has none. name is ASCII,
+// as every name the plug-in stores is, and goes to the host as it is.
 const char* XmlAttrHostText(MQXmlElement element, const char* name);
 // The element's name; compare it only with ASCII names.
 const char* XmlNameHostText(MQXmlElement element);

@@ -94,28 +94,29 @@ void READER::Object(MQXmlElement e) {
   o->RebuildVertexTable();
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
   std::vector<PENDING_WEIGHT>& pending = weights[o];
-  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
-    const char* name = XmlNameHostText(c);
-    if (strcmp(name, "objweit") == 0) {
-      DL_OBJWEIT* g = new DL_OBJWEIT();
-      g->owner = o;
-      g->id = GetInt(c, "ID", 0);
-      int32_t gb = GetInt(c, "bone", 0);
-      if (gb != 0) g->bone.SetId(gb);
-      RGBA8 col(255, 255, 255);
-      if (const char* t = XmlAttrHostText(c, "col")) GetColour(t, 3, &col);
-      g->col = col;
-      g->flags = OBJWEIT_EDITABLE;
-      if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
-      if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
-      g->auto_type = GetInt(c, "auto_type", 0);
-      o->weight_groups.push_back(g);
-    } else if (strcmp(name, "objvert") == 0) {
-      int vert = GetInt(c, "vert", 0);
-      if (vert < 0 || vert >= o->VertexCount()) continue;
-      for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
-        pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
-    }
+  // Groups and weights are read in two passes over the children: each keeps
+  // its document order, and weights name their groups only when all are
+  // read (Finish).
+  for (MQXmlElement c = XmlFirstChild(e, "objweit"); c != nullptr; c = XmlNextChild(e, "objweit", c)) {
+    DL_OBJWEIT* g = new DL_OBJWEIT();
+    g->owner = o;
+    g->id = GetInt(c, "ID", 0);
+    int32_t gb = GetInt(c, "bone", 0);
+    if (gb != 0) g->bone.SetId(gb);
+    RGBA8 col(255, 255, 255);
+    if (const char* t = XmlAttrHostText(c, "col")) GetColour(t, 3, &col);
+    g->col = col;
+    g->flags = OBJWEIT_EDITABLE;
+    if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
+    if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
+    g->auto_type = GetInt(c, "auto_type", 0);
+    o->weight_groups.push_back(g);
+  }
+  for (MQXmlElement c = XmlFirstChild(e, "objvert"); c != nullptr; c = XmlNextChild(e, "objvert", c)) {
+    int vert = GetInt(c, "vert", 0);
+    if (vert < 0 || vert >= o->VertexCount()) continue;
+    for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
+      pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
   }
 }
 
@@ -190,18 +191,25 @@ void READER::Finish() {
     }
     auto it = weights.find(o);
     if (it == weights.end()) continue;
-    // Each stored group identifier names the first group with it; groups
-    // are few, entries many.
-    std::vector<std::pair<int32_t, DL_OBJWEIT*>> groups;
-    for (DL_OBJWEIT* g : o->weight_groups) groups.push_back({g->id, g});
-    std::stable_sort(groups.begin(), groups.end(),
+    // Each stored group identifier names the first group with it. Groups
+    // are few, entries many, and identifiers mostly small (they are issued
+    // from 1 up): those are looked up in a table, others searched.
+    const int32_t kTable = 1024;
+    std::vector<DL_OBJWEIT*> small(kTable, nullptr);
+    std::vector<std::pair<int32_t, DL_OBJWEIT*>> sorted;
+    for (DL_OBJWEIT* g : o->weight_groups) {
+      if (g->id >= 0 && g->id < kTable && small[g->id] == nullptr) small[g->id] = g;
+      sorted.push_back({g->id, g});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const std::pair<int32_t, DL_OBJWEIT*>& a, const std::pair<int32_t, DL_OBJWEIT*>& b) {
                        return a.first < b.first;
                      });
-    auto group = [&groups](int32_t id) -> DL_OBJWEIT* {
-      auto g = std::lower_bound(groups.begin(), groups.end(), id,
+    auto group = [&small, &sorted](int32_t id) -> DL_OBJWEIT* {
+      if (id >= 0 && id < kTable) return small[id];
+      auto g = std::lower_bound(sorted.begin(), sorted.end(), id,
                                 [](const std::pair<int32_t, DL_OBJWEIT*>& a, int32_t v) { return a.first < v; });
-      return g != groups.end() && g->first == id ? g->second : nullptr;
+      return g != sorted.end() && g->first == id ? g->second : nullptr;
     };
     std::vector<int> count(o->vertices.size(), 0);
     for (const PENDING_WEIGHT& p : it->second) ++count[p.vertex];

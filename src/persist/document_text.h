@@ -24,7 +24,8 @@ int ParseInt(const char* t);
 int ParseInt(const std::string& t);
 float ParseFloat(const char* t);
 float ParseFloat(const std::string& t);
-// An absent attribute gives the fallback.
+// An absent attribute gives the fallback. Names are ASCII, as every stored
+// name is.
 int GetInt(MQXmlElement e, const char* name, int fallback);
 float GetFloat(MQXmlElement e, const char* name, float fallback);
 // Up to n numbers from the text; returns how many were read.
