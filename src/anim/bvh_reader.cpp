@@ -8,6 +8,7 @@
 #include "controller/log.h"
 #include "host/text.h"
 #include "persist/bounds.h"
+#include "persist/decimal.h"
 #include "persist/stream.h"
 
 BVH_NODE* BVH_NODE::NextInPreorder() const {
@@ -209,7 +210,37 @@ bool BVH_READER::Number(float* v, bool* refused) {
   if (*first == '+') ++first;
   // Read as a double, as the C library's conversion does, then kept as a
   // float: a value within double's range may still be beyond float's.
+  // Plain decimals of up to 19 digits ("-12.345678", all of the text) are
+  // converted directly, with the same result.
   double value = 0;
+  {
+    const char* d = first;
+    bool negative = d < last && *d == '-';
+    if (negative) ++d;
+    uint64_t m = 0;
+    int count = 0, fraction = -1;  // digits; digits after the point (-1: no point)
+    for (; d < last && count <= 19; ++d) {
+      if (*d == '.') {
+        if (fraction >= 0) break;
+        fraction = 0;
+      } else if (*d < '0' || *d > '9') {
+        break;  // an exponent
+      } else {
+        m = m * 10 + static_cast<uint64_t>(*d - '0');
+        ++count;
+        if (fraction >= 0) ++fraction;
+      }
+    }
+    if (d == last && count > 0 && count <= 19 && ExactDecimal(m, fraction > 0 ? -fraction : 0, negative, &value)) {
+      *v = static_cast<float>(value);
+      if (!std::isfinite(*v)) {
+        *v = 0;
+        *refused = true;
+      }
+      return true;
+    }
+  }
+  value = 0;
   auto result = std::from_chars(first, last, value);
   float f = static_cast<float>(value);
   if (result.ec == std::errc::result_out_of_range || !std::isfinite(f)) *refused = true;

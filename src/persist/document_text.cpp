@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "host/xml_element.h"
+#include "persist/decimal.h"
 
 std::string Format(const char* format, ...) {
   char small[128];
@@ -50,20 +51,13 @@ const char* SkipSpace(const char* p) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The powers of ten that a double holds exactly.
-const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-const int kMaxExactPower = 22;
-const uint64_t kMaxExactInteger = 9007199254740992ull;  // 2^53
-const int kMaxDigits = 19;                              // what a uint64_t holds in any case
-const int kExponentLimit = 100000;                      // far beyond any double; keeps the sums in range
+const int kMaxDigits = 19;          // what a uint64_t holds in any case
+const int kExponentLimit = 100000;  // far beyond any double; keeps the sums in range
 
 // Parses one decimal number at p; false when there is none. end is set
 // after it. The value is the correctly rounded double of the text, as
-// strtod gives it. Most stored numbers ("%f" of a float) have few digits:
-// their significand and power of ten are both exact doubles, so one
-// multiplication or division rounds them correctly; the others go to
-// strtod.
+// strtod gives it: most stored numbers ("%f" of a float) have few digits,
+// and ExactDecimal converts them; the others go to strtod.
 bool ParseDecimal(const char* p, double* v, const char** end) {
   const char* s = SkipSpace(p);
   const char* q = s;
@@ -83,10 +77,8 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
       fraction = d - f;
     }
     if (digits + fraction == 0) return false;
-    if (*d != 'e' && *d != 'E' && digits + fraction <= kMaxDigits && fraction <= kMaxExactPower &&
-        m <= kMaxExactInteger) {
-      double r = static_cast<double>(static_cast<int64_t>(m)) / kExactPowers[fraction];
-      *v = negative ? -r : r;
+    if (*d != 'e' && *d != 'E' && digits + fraction <= kMaxDigits &&
+        ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
       *end = d;
       return true;
     }
@@ -140,16 +132,11 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
       *v = negative ? -0.0 : 0.0;
       return true;
     }
-    if (count <= kMaxDigits && exponent >= -kMaxExactPower && exponent <= kMaxExactPower) {
+    if (count <= kMaxDigits) {
       uint64_t m = 0;
       for (const char* d = whole_begin; d < whole_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
       for (const char* d = significant; d < fraction_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
-      if (m <= kMaxExactInteger) {
-        double x = static_cast<double>(static_cast<int64_t>(m));
-        double r = exponent < 0 ? x / kExactPowers[-exponent] : x * kExactPowers[exponent];
-        *v = negative ? -r : r;
-        return true;
-      }
+      if (ExactDecimal(m, exponent, negative, v)) return true;
     }
   }
   std::string number(s, static_cast<size_t>(q - s));
