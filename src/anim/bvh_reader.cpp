@@ -210,8 +210,8 @@ bool BVH_READER::Number(float* v, bool* refused) {
   if (*first == '+') ++first;
   // Read as a double, as the C library's conversion does, then kept as a
   // float: a value within double's range may still be beyond float's.
-  // Plain decimals of up to 19 digits ("-12.345678", all of the text) are
-  // converted directly, with the same result.
+  // Decimals of up to 19 digits ("-12.345678", "1.87007e-05", all of the
+  // text) are converted directly, with the same result.
   double value = 0;
   {
     const char* d = first;
@@ -231,7 +231,17 @@ bool BVH_READER::Number(float* v, bool* refused) {
         if (fraction >= 0) ++fraction;
       }
     }
-    if (d == last && count > 0 && count <= 19 && ExactDecimal(m, fraction > 0 ? -fraction : 0, negative, &value)) {
+    int exponent = fraction > 0 ? -fraction : 0;
+    if (d < last && (*d == 'e' || *d == 'E')) {
+      // The scan took the letter only with digits after it.
+      ++d;
+      bool minus = *d == '-';
+      if (*d == '+' || *d == '-') ++d;
+      int stated = 0;
+      for (; d < last && stated < 1000; ++d) stated = stated * 10 + (*d - '0');
+      exponent += minus ? -stated : stated;
+    }
+    if (d == last && count > 0 && count <= 19 && ExactDecimal(m, exponent, negative, &value)) {
       *v = static_cast<float>(value);
       if (!std::isfinite(*v)) {
         *v = 0;

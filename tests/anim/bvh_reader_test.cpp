@@ -177,7 +177,8 @@ TEST(BvhReader, ValuesReadAsTheirCorrectlyRoundedDoublesThenAsFloats) {
                                     "-",     ".",       "007.50",    "9007199254740992", "9007199254740993",
                                     "9007199254740993.0", "1234567890123456789", "12345678901234567890",
                                     "0.000000000000000000000001", "123456.789012345678", "99999999999999999.9",
-                                    "179.999996185302734375", "0.30000000000000004"};
+                                    "179.999996185302734375", "0.30000000000000004", "1.87007e-05", "-5.51765e-07",
+                                    "4e-45", "1e-46", "3.4028235e38", "1e22", "1e23", "12345e-27", "7e+1"};
   uint32_t state = 5;
   for (int i = 0; i < 3000; ++i) {
     state = state * 1664525u + 1013904223u;
@@ -193,6 +194,7 @@ TEST(BvhReader, ValuesReadAsTheirCorrectlyRoundedDoublesThenAsFloats) {
       w += static_cast<char>('0' + (state >> 16) % 10);
     }
     if (whole + fraction == 0) w += '1';
+    if ((state >> 20) % 3 == 0) w += ((state >> 22) % 2 ? "e-" : "E+") + std::to_string((state >> 24) % 31);
     words.push_back(w);
   }
   std::string text =
