@@ -83,7 +83,7 @@ void AppendBvhNumber(float v, std::string* out) {
   // The longest: a denormal, 45 places after the point.
   char buffer[64];
   auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  out->append(buffer, r.ptr);
+  out->append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
 std::string BvhJointName(const char* name) {
