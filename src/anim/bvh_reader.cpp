@@ -188,18 +188,40 @@ bool BVH_READER::Number(float* v, bool* refused) {
   int c = data[p];
   bool digits = c >= '0' && c <= '9';
   if (c != '+' && c != '-' && c != '.' && !digits) return false;  // the byte stays unread
+  // While scanning, the digits are taken as an integer (significand), with
+  // how many there are and how many follow the point: most values convert
+  // from these alone (below).
+  uint64_t significand = 0;
+  int count = 0, fraction = -1;  // -1: no point yet
+  bool plain = true;             // no second point
+  auto take = [&](int d) {
+    if (d == '.') {
+      if (fraction >= 0) plain = false;
+      fraction = 0;
+    } else {
+      significand = significand * 10 + static_cast<uint64_t>(d - '0');
+      if (count < 100) ++count;
+      if (fraction >= 0 && fraction < 100) ++fraction;
+    }
+  };
+  if (c != '+' && c != '-') take(c);
   ++p;
   while (p < size && ((data[p] >= '0' && data[p] <= '9') || data[p] == '.')) {
     digits = digits || data[p] != '.';
+    take(data[p]);
     ++p;
   }
   // An exponent, when digits came first and a digit (after an optional
   // sign) follows the letter.
+  int exponent = 0;
   if (digits && p < size && (data[p] == 'e' || data[p] == 'E')) {
     size_t q = p + 1;
+    bool minus = q < size && data[q] == '-';
     if (q < size && (data[q] == '+' || data[q] == '-')) ++q;
     if (q < size && data[q] >= '0' && data[q] <= '9') {
-      while (q < size && data[q] >= '0' && data[q] <= '9') ++q;
+      for (; q < size && data[q] >= '0' && data[q] <= '9'; ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (data[q] - '0');
+      if (minus) exponent = -exponent;
       p = q;
     }
   }
@@ -210,45 +232,15 @@ bool BVH_READER::Number(float* v, bool* refused) {
   if (*first == '+') ++first;
   // Read as a double, as the C library's conversion does, then kept as a
   // float: a value within double's range may still be beyond float's.
-  // Decimals of up to 19 digits ("-12.345678", "1.87007e-05", all of the
-  // text) are converted directly, with the same result.
+  // Values of up to 19 digits and one point ("-12.345678", "1.87007e-05")
+  // convert directly, with the same result.
   double value = 0;
-  {
-    const char* d = first;
-    bool negative = d < last && *d == '-';
-    if (negative) ++d;
-    uint64_t m = 0;
-    int count = 0, fraction = -1;  // digits; digits after the point (-1: no point)
-    for (; d < last && count <= 19; ++d) {
-      if (*d == '.') {
-        if (fraction >= 0) break;
-        fraction = 0;
-      } else if (*d < '0' || *d > '9') {
-        break;  // an exponent
-      } else {
-        m = m * 10 + static_cast<uint64_t>(*d - '0');
-        ++count;
-        if (fraction >= 0) ++fraction;
-      }
-    }
-    int exponent = fraction > 0 ? -fraction : 0;
-    if (d < last && (*d == 'e' || *d == 'E')) {
-      // The scan took the letter only with digits after it.
-      ++d;
-      bool minus = *d == '-';
-      if (*d == '+' || *d == '-') ++d;
-      int stated = 0;
-      for (; d < last && stated < 1000; ++d) stated = stated * 10 + (*d - '0');
-      exponent += minus ? -stated : stated;
-    }
-    if (d == last && count > 0 && count <= 19 && ExactDecimal(m, exponent, negative, &value)) {
-      *v = static_cast<float>(value);
-      if (!std::isfinite(*v)) {
-        *v = 0;
-        *refused = true;
-      }
-      return true;
-    }
+  if (plain && count > 0 && count <= 19 &&
+      ExactDecimal(significand, exponent - (fraction > 0 ? fraction : 0), c == '-', &value)) {
+    float f = static_cast<float>(value);
+    if (!std::isfinite(f)) *refused = true;
+    else *v = f;
+    return true;
   }
   value = 0;
   auto result = std::from_chars(first, last, value);
