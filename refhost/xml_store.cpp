@@ -88,6 +88,19 @@ RH_XML_ELEMENT* Child(RH_XML_ELEMENT* e, const char* filter, size_t from, size_t
   return nullptr;
 }
 
+// Changes build strings: kept apart, so that the reads, which a document's
+// loading makes by the hundred thousand, stay small.
+__attribute__((noinline)) BOOL AddChild(RH_XML_ELEMENT* e, XML_ADD_CHILD_REC* rec) {
+  rec->child = e->AddChild(rec->name != nullptr ? rec->name : "");
+  return TRUE;
+}
+
+__attribute__((noinline)) BOOL SetAttr(RH_XML_ELEMENT* e, XML_SET_ATTR_REC* rec) {
+  if (rec->name == nullptr) return FALSE;
+  e->SetAttribute(rec->name, rec->value != nullptr ? rec->value : "");
+  return TRUE;
+}
+
 }  // namespace
 
 // Texts handed out point into the element's own strings: they stay valid
@@ -97,11 +110,8 @@ BOOL MQAPI RH_MQXmlElem_Value(MQXmlElement element, int code, void* values) {
   RH_XML_ELEMENT* e = static_cast<RH_XML_ELEMENT*>(element);
   if (e == nullptr || values == nullptr) return FALSE;
   switch (code) {
-    case XML_ADD_CHILD: {
-      auto* rec = static_cast<XML_ADD_CHILD_REC*>(values);
-      rec->child = e->AddChild(rec->name != nullptr ? rec->name : "");
-      return TRUE;
-    }
+    case XML_ADD_CHILD:
+      return AddChild(e, static_cast<XML_ADD_CHILD_REC*>(values));
     case XML_FIRST_CHILD: {
       auto* rec = static_cast<XML_FIRST_CHILD_REC*>(values);
       rec->child = Child(e, rec->filter, 0, &e->next_hint);
@@ -132,12 +142,8 @@ BOOL MQAPI RH_MQXmlElem_Value(MQXmlElement element, int code, void* values) {
       rec->text = v != nullptr ? v->c_str() : "";
       return v != nullptr;
     }
-    case XML_SET_ATTR: {
-      auto* rec = static_cast<XML_SET_ATTR_REC*>(values);
-      if (rec->name == nullptr) return FALSE;
-      e->SetAttribute(rec->name, rec->value != nullptr ? rec->value : "");
-      return TRUE;
-    }
+    case XML_SET_ATTR:
+      return SetAttr(e, static_cast<XML_SET_ATTR_REC*>(values));
     default:
       return FALSE;
   }

@@ -19,6 +19,13 @@ struct HOST_NAME {
   }
 };
 
+// Names are short: checked here rather than through a call.
+bool AsciiName(const char* name) {
+  for (; *name != '\0'; ++name)
+    if (static_cast<unsigned char>(*name) >= 0x80) return false;
+  return true;
+}
+
 MQXmlElement Next(MQXmlElement element, const char* filter, MQXmlElement previous) {
   XML_NEXT_CHILD_REC rec = {filter, previous, nullptr};
   MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
@@ -46,7 +53,7 @@ MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
 
 MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
   if (element == nullptr || previous == nullptr) return nullptr;
-  if (filter == nullptr || IsAscii(filter)) return Next(element, filter, previous);
+  if (filter == nullptr || AsciiName(filter)) return Next(element, filter, previous);
   HOST_NAME f(filter);
   f.Convert();
   return Next(element, f.text, previous);
@@ -74,12 +81,6 @@ bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {
   if (!MQXmlElem_Value(element, XML_GET_ATTR, &rec) || rec.text == nullptr) return false;
   *text = Utf8ToAnsi(rec.text);
   return true;
-}
-
-const char* XmlAttrHostText(MQXmlElement element, const char* name) {
-  if (element == nullptr || name == nullptr) return nullptr;
-  XML_GET_ATTR_REC rec = {name, nullptr};
-  return MQXmlElem_Value(element, XML_GET_ATTR, &rec) ? rec.text : nullptr;
 }
 
 void XmlSetAttr(MQXmlElement element, const char* name, const char* value) {

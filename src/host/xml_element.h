@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/host_table.h"
 #include "host/host_types.h"
 
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name);
@@ -24,6 +25,10 @@ void XmlSetAttr(MQXmlElement element, const char* name, const char* value);
 
 // The attribute's text, or NULL when the element has none. name is ASCII,
 // as every name the plug-in stores is, and goes to the host as it is.
-const char* XmlAttrHostText(MQXmlElement element, const char* name);
+inline const char* XmlAttrHostText(MQXmlElement element, const char* name) {
+  if (element == nullptr || name == nullptr) return nullptr;
+  XML_GET_ATTR_REC rec = {name, nullptr};
+  return MQXmlElem_Value(element, XML_GET_ATTR, &rec) ? rec.text : nullptr;
+}
 // The element's name; compare it only with ASCII names.
 const char* XmlNameHostText(MQXmlElement element);

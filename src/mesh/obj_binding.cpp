@@ -1,5 +1,6 @@
 // Binding one object to its host object: the vertex table by unique ID,
 // the display copy, and what is written to it.
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -100,19 +101,20 @@ void DL_OBJ::RebuildVertexTable() {
   // laid out per vertex in face order, and each list is replaced only when
   // it differs.
   int faces = MQObj_GetFaceCount(source);
-  std::vector<int> points;         // every face's points, one face after another
-  std::vector<int> face_start(1);  // where each face's points begin
-  std::vector<int> first(static_cast<size_t>(n_new) + 1, 0);  // where each vertex's corners begin
+  if (faces < 0) faces = 0;
+  std::vector<int> face_start(static_cast<size_t>(faces) + 1, 0);  // where each face's points begin
   for (int f = 0; f < faces; ++f) {
     int count = MQObj_GetFacePointCount(source, f);
-    size_t at = points.size();
-    if (count > 0) {
-      points.resize(at + static_cast<size_t>(count), -1);
-      MQObj_GetFacePointArray(source, f, points.data() + at);
-      for (size_t c = at; c < points.size(); ++c)
-        if (points[c] >= 0 && points[c] < n_new) ++first[points[c] + 1];
-    }
-    face_start.push_back(static_cast<int>(points.size()));
+    if (count < 0 || count > INT_MAX - face_start[f]) count = 0;  // no point list of that length fits
+    face_start[f + 1] = face_start[f] + count;
+  }
+  std::vector<int> points(static_cast<size_t>(face_start[faces]), -1);  // every face's points, one face after another
+  std::vector<int> first(static_cast<size_t>(n_new) + 1, 0);  // where each vertex's corners begin
+  for (int f = 0; f < faces; ++f) {
+    if (face_start[f + 1] == face_start[f]) continue;
+    MQObj_GetFacePointArray(source, f, points.data() + face_start[f]);
+    for (int c = face_start[f]; c < face_start[f + 1]; ++c)
+      if (points[c] >= 0 && points[c] < n_new) ++first[points[c] + 1];
   }
   for (int j = 0; j < n_new; ++j) first[j + 1] += first[j];
   std::vector<std::pair<int32_t, int32_t>> corners(static_cast<size_t>(first[n_new]));

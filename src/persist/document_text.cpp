@@ -51,6 +51,27 @@ const char* SkipSpace(const char* p) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the digits at p to *m (which wraps beyond 19 digits) and returns
+// where they end. Two at a time: the byte after a digit is there to read,
+// even if it is the terminating NUL.
+const char* TakeDigits(const char* p, uint64_t* m) {
+  uint64_t v = *m;
+  for (;;) {
+    unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+    if (a > 9) break;
+    unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if (b > 9) {
+      v = v * 10 + a;
+      ++p;
+      break;
+    }
+    v = v * 100 + a * 10 + b;
+    p += 2;
+  }
+  *m = v;
+  return p;
+}
+
 const int kMaxDigits = 19;          // what a uint64_t holds in any case
 const int kExponentLimit = 100000;  // far beyond any double; keeps the sums in range
 
@@ -65,20 +86,20 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
   if (*q == '+' || *q == '-') ++q;
   {
     // What "%f" writes: at most 19 digits in all (a uint64_t holds them
-    // whatever they are), no exponent. The value is the integer of all
-    // digits over a power of ten.
+    // whatever they are), one point, no exponent. The value is the integer
+    // of all digits over a power of ten.
     const char* d = q;
     uint64_t m = 0;
-    for (; IsDigit(*d); ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
-    ptrdiff_t digits = d - q, fraction = 0;
+    d = TakeDigits(d, &m);
+    ptrdiff_t count = d - q, fraction = 0;
     if (*d == '.') {
-      const char* f = ++d;
-      for (; IsDigit(*d); ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      const char* f = d + 1;
+      d = TakeDigits(f, &m);
       fraction = d - f;
+      count += fraction;
     }
-    if (digits + fraction == 0) return false;
-    if (*d != 'e' && *d != 'E' && digits + fraction <= kMaxDigits &&
-        ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
+    if (count == 0) return false;
+    if (count <= kMaxDigits && *d != 'e' && *d != 'E' && ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
       *end = d;
       return true;
     }
@@ -150,11 +171,12 @@ int ParseInt(const char* t) {
   const char* q = SkipSpace(t);
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  long long v = 0;
-  while (*q >= '0' && *q <= '9') {
-    if (v < 2147483648LL) v = v * 10 + (*q - '0');
-    ++q;
-  }
+  // Up to 18 digits after the leading zeros are taken exactly; more only
+  // saturate.
+  while (*q == '0') ++q;
+  uint64_t m = 0;
+  const char* e = TakeDigits(q, &m);
+  long long v = e - q <= 18 ? static_cast<long long>(m) : 2147483648LL;
   if (negative) v = -v;
   if (v > 2147483647LL) v = 2147483647LL;
   if (v < -2147483648LL) v = -2147483648LL;
