@@ -45,7 +45,10 @@ namespace {
 // beyond plain decimals ("inf", "nan", hexadecimal), so only the decimal
 // form is taken, and integers saturate at the int range.
 const char* SkipSpace(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  // Every blank is at most ' ': most texts start above it.
+  while (static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+    ++p;
   return p;
 }
 
@@ -75,35 +78,13 @@ const char* TakeDigits(const char* p, uint64_t* m) {
 const int kMaxDigits = 19;          // what a uint64_t holds in any case
 const int kExponentLimit = 100000;  // far beyond any double; keeps the sums in range
 
-// Parses one decimal number at p; false when there is none. end is set
-// after it. The value is the correctly rounded double of the text, as
-// strtod gives it: most stored numbers ("%f" of a float) have few digits,
-// and ExactDecimal converts them; the others go to strtod.
-bool ParseDecimal(const char* p, double* v, const char** end) {
-  const char* s = SkipSpace(p);
+// Any decimal at s (after the blanks), its sign taken; ParseDecimal's
+// short form is not one. Kept apart: its strings and the C library's call
+// would weigh on every short number.
+__attribute__((noinline)) bool ParseLong(const char* s, double* v, const char** end) {
   const char* q = s;
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  {
-    // What "%f" writes: at most 19 digits in all (a uint64_t holds them
-    // whatever they are), one point, no exponent. The value is the integer
-    // of all digits over a power of ten.
-    const char* d = q;
-    uint64_t m = 0;
-    d = TakeDigits(d, &m);
-    ptrdiff_t count = d - q, fraction = 0;
-    if (*d == '.') {
-      const char* f = d + 1;
-      d = TakeDigits(f, &m);
-      fraction = d - f;
-      count += fraction;
-    }
-    if (count == 0) return false;
-    if (count <= kMaxDigits && *d != 'e' && *d != 'E' && ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
-      *end = d;
-      return true;
-    }
-  }
   const char* digits = q;
   while (*q == '0') ++q;
   const char* whole_begin = q;
@@ -163,6 +144,38 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
   std::string number(s, static_cast<size_t>(q - s));
   *v = strtod(number.c_str(), nullptr);
   return true;
+}
+
+// Parses one decimal number at p; false when there is none. end is set
+// after it. The value is the correctly rounded double of the text, as
+// strtod gives it: most stored numbers ("%f" of a float) have few digits,
+// and ExactDecimal converts them; the others go to strtod.
+bool ParseDecimal(const char* p, double* v, const char** end) {
+  const char* s = SkipSpace(p);
+  const char* q = s;
+  bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  {
+    // What "%f" writes: at most 19 digits in all (a uint64_t holds them
+    // whatever they are), one point, no exponent. The value is the integer
+    // of all digits over a power of ten.
+    const char* d = q;
+    uint64_t m = 0;
+    d = TakeDigits(d, &m);
+    ptrdiff_t count = d - q, fraction = 0;
+    if (*d == '.') {
+      const char* f = d + 1;
+      d = TakeDigits(f, &m);
+      fraction = d - f;
+      count += fraction;
+    }
+    if (count == 0) return false;
+    if (count <= kMaxDigits && *d != 'e' && *d != 'E' && ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
+      *end = d;
+      return true;
+    }
+  }
+  return ParseLong(s, v, end);
 }
 
 }  // namespace
