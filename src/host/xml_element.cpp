@@ -3,37 +3,6 @@
 #include "host/codepage.h"
 #include "host/host_table.h"
 
-namespace {
-
-// A name in the host's encoding. The plug-in's names are ASCII, which goes
-// as it is: the conversion is made only for others.
-struct HOST_NAME {
-  const char* text;
-  std::string converted;
-  explicit HOST_NAME(const char* ansi) : text(ansi) {}
-  void Convert() {
-    if (text != nullptr && !IsAscii(text)) {
-      converted = AnsiToUtf8(text);
-      text = converted.c_str();
-    }
-  }
-};
-
-// Names are short: checked here rather than through a call.
-bool AsciiName(const char* name) {
-  for (; *name != '\0'; ++name)
-    if (static_cast<unsigned char>(*name) >= 0x80) return false;
-  return true;
-}
-
-MQXmlElement Next(MQXmlElement element, const char* filter, MQXmlElement previous) {
-  XML_NEXT_CHILD_REC rec = {filter, previous, nullptr};
-  MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
-  return rec.child;
-}
-
-}  // namespace
-
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
   if (element == nullptr) return nullptr;
   std::string n = AnsiToUtf8(name);
@@ -42,21 +11,16 @@ MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
   return rec.child;
 }
 
-MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
-  if (element == nullptr) return nullptr;
-  HOST_NAME f(filter);
-  f.Convert();
-  XML_FIRST_CHILD_REC rec = {f.text, nullptr};
-  MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
+MQXmlElement XmlConvertedChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
+  std::string f = AnsiToUtf8(filter);
+  if (previous == nullptr) {
+    XML_FIRST_CHILD_REC rec = {f.c_str(), nullptr};
+    MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
+    return rec.child;
+  }
+  XML_NEXT_CHILD_REC rec = {f.c_str(), previous, nullptr};
+  MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
   return rec.child;
-}
-
-MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
-  if (element == nullptr || previous == nullptr) return nullptr;
-  if (filter == nullptr || AsciiName(filter)) return Next(element, filter, previous);
-  HOST_NAME f(filter);
-  f.Convert();
-  return Next(element, f.text, previous);
 }
 
 std::string XmlName(MQXmlElement element) {

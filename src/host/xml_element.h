@@ -8,9 +8,32 @@
 #include "host/host_types.h"
 
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name);
-// filter: a child name, or NULL for any.
-MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter);
-MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous);
+
+// A child name for the host; the plug-in's are ASCII, which goes as it is,
+// and others are converted (XmlConvertedChild).
+inline bool XmlAsciiName(const char* name) {
+  for (; *name != '\0'; ++name)
+    if (static_cast<unsigned char>(*name) >= 0x80) return false;
+  return true;
+}
+MQXmlElement XmlConvertedChild(MQXmlElement element, const char* filter, MQXmlElement previous);
+
+// filter: a child name, or NULL for any. Documents are read child by child,
+// hundreds of thousands of times: the usual case goes straight to the host.
+inline MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
+  if (element == nullptr) return nullptr;
+  if (filter != nullptr && !XmlAsciiName(filter)) return XmlConvertedChild(element, filter, nullptr);
+  XML_FIRST_CHILD_REC rec = {filter, nullptr};
+  MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
+  return rec.child;
+}
+inline MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
+  if (element == nullptr || previous == nullptr) return nullptr;
+  if (filter != nullptr && !XmlAsciiName(filter)) return XmlConvertedChild(element, filter, previous);
+  XML_NEXT_CHILD_REC rec = {filter, previous, nullptr};
+  MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
+  return rec.child;
+}
 std::string XmlName(MQXmlElement element);
 // False and an empty text when the attribute is absent.
 bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text);

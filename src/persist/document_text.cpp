@@ -165,7 +165,10 @@ bool ParseDecimal(const char* p, double* v, const char** end) {
     ptrdiff_t count = d - q, fraction = 0;
     if (*d == '.') {
       const char* f = d + 1;
-      d = TakeDigits(f, &m);
+      d = f;
+      if (m == 0)
+        while (*d == '0') ++d;  // zeros ("0.000000") add nothing to the integer
+      d = TakeDigits(d, &m);
       fraction = d - f;
       count += fraction;
     }
