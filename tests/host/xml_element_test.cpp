@@ -74,9 +74,11 @@ TEST(XmlHostText, NothingOutsideAsciiConvertsToWhatStartsInAscii) {
   texts.push_back("\xED\xA0\x80");  // a surrogate
   for (const std::string& t : texts) {
     std::string ansi = Utf8ToAnsi(("1" + t + "2").c_str());
-    ASSERT_GE(ansi.size(), 3u) << "dropped: " << t;
+    EXPECT_GE(ansi.size(), 3u) << "dropped: " << std::hex << static_cast<unsigned>(static_cast<unsigned char>(t[0]));
+    if (ansi.size() < 3) continue;
     unsigned char first = static_cast<unsigned char>(ansi[1]);
-    EXPECT_TRUE(first >= 0x80 || first == '?') << "starts with " << static_cast<unsigned>(first) << ": " << t;
+    EXPECT_TRUE(first >= 0x80 || first == '?') << "starts with " << static_cast<unsigned>(first) << ": " << std::hex
+                                               << static_cast<unsigned>(static_cast<unsigned char>(t[0]));
     EXPECT_EQ(ansi.front(), '1');
     EXPECT_EQ(ansi.back(), '2');
   }

@@ -159,15 +159,47 @@ struct DOCUMENT_MAKER {
     int k = Below(8);
     return k == 0 ? "-" : k == 1 ? "+" : "";
   }
-  // Text of one number; most as "%f" writes them.
+  // Text of one number; most as "%f" writes them. Each part is drawn in
+  // its own statement: the operands of + are evaluated in no fixed order,
+  // and every build must make the same document.
   std::string Number() {
+    std::string s;
     switch (Below(24)) {
-      case 0: return Sign() + Digits(1 + Below(3)) + "e" + Sign() + Digits(1 + Below(2));
-      case 1: return Sign() + "." + Digits(1 + Below(8));
-      case 2: return Sign() + Digits(1 + Below(4)) + ".";
-      case 3: return Sign() + Digits(1 + Below(30)) + "." + Digits(Below(30));  // long mantissas
-      case 4: return Sign() + "0." + std::string(static_cast<size_t>(Below(40)), '0') + Digits(1 + Below(20));
-      case 5: return Sign() + std::string(static_cast<size_t>(1 + Below(30)), '0') + Digits(1 + Below(6)) + "." + Digits(6);
+      case 0:
+        s = Sign();
+        s += Digits(1 + Below(3));
+        s += "e";
+        s += Sign();
+        s += Digits(1 + Below(2));
+        return s;
+      case 1:
+        s = Sign();
+        s += ".";
+        s += Digits(1 + Below(8));
+        return s;
+      case 2:
+        s = Sign();
+        s += Digits(1 + Below(4));
+        return s + ".";
+      case 3:  // long mantissas
+        s = Sign();
+        s += Digits(1 + Below(30));
+        s += ".";
+        s += Digits(Below(30));
+        return s;
+      case 4:
+        s = Sign();
+        s += "0.";
+        s += std::string(static_cast<size_t>(Below(40)), '0');
+        s += Digits(1 + Below(20));
+        return s;
+      case 5:
+        s = Sign();
+        s += std::string(static_cast<size_t>(1 + Below(30)), '0');
+        s += Digits(1 + Below(6));
+        s += ".";
+        s += Digits(6);
+        return s;
       case 6: {
         static const char* const odd[] = {"1e39",    "-1e39",  "1e400",  "1e-50",   "1e-400", "3.4028235e38",
                                           "1.4e-45", "7e-46",  "nan",    "inf",     "0x1p3",  "",
@@ -178,8 +210,22 @@ struct DOCUMENT_MAKER {
                                           "0.1000000000000000055511151231257827", "1e22", "1e23", "8e22"};
         return odd[Below(sizeof odd / sizeof odd[0])];
       }
-      case 7: return Sign() + Digits(1 + Below(15)) + "E" + Sign() + Digits(1 + Below(3));
-      default: return Sign() + std::to_string(Below(100000) / (1 + Below(1000))) + "." + Digits(6);
+      case 7:
+        s = Sign();
+        s += Digits(1 + Below(15));
+        s += "E";
+        s += Sign();
+        s += Digits(1 + Below(3));
+        return s;
+      default: {
+        s = Sign();
+        int whole = Below(100000);
+        whole /= 1 + Below(1000);
+        s += std::to_string(whole);
+        s += ".";
+        s += Digits(6);
+        return s;
+      }
     }
   }
   std::string Numbers(int n) {
@@ -276,7 +322,15 @@ struct DOCUMENT_MAKER {
         RH_XML_ELEMENT* w = e->AddChild("objweit");
         Maybe(w, "ID", std::to_string(g + 1));
         if (Below(5) != 0) w->SetAttribute("bone", std::to_string(Below(bones + 2)));
-        Maybe(w, "col", Below(4) == 0 ? Numbers(3) : Integer() + " " + Integer() + " " + Integer());
+        std::string col;
+        if (Below(4) == 0) {
+          col = Numbers(3);
+        } else {
+          col = Integer();
+          col += " " + Integer();
+          col += " " + Integer();
+        }
+        Maybe(w, "col", col);
         Maybe(w, "show_flg", Flag());
         Maybe(w, "auto_flg", Flag());
         Maybe(w, "auto_type", Integer());
@@ -337,8 +391,8 @@ TEST_F(DocumentReaderTest, LargeDocumentOfEveryFormReadsToTheSameModel) {
   int32_t counters[2] = {model->next_bone_id, model->next_motion_id};
   h = Fnv1a(h, counters, sizeof counters);
   EXPECT_EQ(model->bone_count, 40);
-  EXPECT_EQ(s.DataLength(), 459395u);
-  EXPECT_EQ(h, 9807888701759383579ull);
+  EXPECT_EQ(s.DataLength(), 466083u);
+  EXPECT_EQ(h, 15204496412186915288ull);
 }
 
 }  // namespace
