@@ -127,6 +127,7 @@ bool BuildHumanoid(const DL_MODEL* model, HUMANOID_MESH* out, std::string* missi
   out->vertices.clear();
   out->faces.clear();
   out->owners.clear();
+  out->head_first = 0;
   auto find = [&](const char* name, const DL_BONE** b) {
     *b = model->FindBoneByName(name);
     if (*b == nullptr) *missing = name;
@@ -152,6 +153,7 @@ bool BuildHumanoid(const DL_MODEL* model, HUMANOID_MESH* out, std::string* missi
   // the neck at rest would be nearer than the head's own.
   const DL_BONE *neck, *head;
   if (!find("Neck", &neck) || !find("Head", &head)) return false;
+  out->head_first = static_cast<int>(out->vertices.size());
   Ball(out, head->pivot, (head->pivot - neck->pivot).Normalized(), HEAD_RADIUS * unit);
   out->owners.resize(out->vertices.size(), "Head");
   return true;

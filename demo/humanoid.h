@@ -21,6 +21,7 @@ struct HUMANOID_MESH {
   std::vector<VEC3> vertices;
   std::vector<HUMANOID_FACE> faces;
   std::vector<std::string> owners;  // per vertex: the bone its part follows
+  int head_first = 0;               // the head's vertices: head_first to the last
 };
 
 // Builds the mesh around the model's bones, found by the capture's joint

@@ -1,7 +1,8 @@
 // make_humanoid BVH OUT.xml: the demonstration's character. Imports the
 // capture as the plug-in does, builds the body around its rest skeleton and
 // writes it as a reference-host document with the mesh only (the demo
-// imports the capture itself, through the plug-in's menu).
+// imports the capture itself, through the plug-in's menu). Prints the
+// counts and the range of the head's vertices.
 #include <stdio.h>
 
 #include <string>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "make_humanoid: %s: not written\n", argv[2]);
     return 1;
   }
-  printf("%d vertices, %d faces\n", static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.faces.size()));
+  printf("%d vertices, %d faces, head %d %d\n", static_cast<int>(mesh.vertices.size()),
+         static_cast<int>(mesh.faces.size()), mesh.head_first, static_cast<int>(mesh.vertices.size()) - 1);
   return 0;
 }

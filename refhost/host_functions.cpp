@@ -3,15 +3,44 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "refhost/refhost.h"
 
 namespace {
 
-RH_DOCUMENT* Doc(MQDocument doc) { return static_cast<RH_DOCUMENT*>(doc); }
-RH_OBJECT* Obj(MQObject obj) { return static_cast<RH_OBJECT*>(obj); }
-RH_MATERIAL* Mat(MQMaterial mat) { return static_cast<RH_MATERIAL*>(mat); }
+// Handles the host no longer has are kept in memory by the scenario
+// runner; using one is the plug-in's fault, reported rather than read.
+RH_DOCUMENT* Doc(MQDocument doc) {
+  RH_DOCUMENT* d = static_cast<RH_DOCUMENT*>(doc);
+  if (d != nullptr && d->dead) RefHostFault("the plug-in used a document that was closed");
+  return d;
+}
+
+RH_OBJECT* Obj(MQObject obj) {
+  RH_OBJECT* o = static_cast<RH_OBJECT*>(obj);
+  if (o != nullptr && o->dead) RefHostFault("the plug-in used the object \"" + o->name + "\" after the host removed it");
+  return o;
+}
+
+RH_MATERIAL* Mat(MQMaterial mat) {
+  RH_MATERIAL* m = static_cast<RH_MATERIAL*>(mat);
+  if (m != nullptr && m->dead) RefHostFault("the plug-in used the material \"" + m->name + "\" after the host removed it");
+  return m;
+}
+
+// Changing the document outside any event or callback of the host.
+void CheckContext(const char* what) {
+  REFHOST& host = RefHost();
+  if (host.check_context && host.context_depth <= 0)
+    RefHostFault(std::string(what) + " outside any host event or callback");
+}
+
+bool IsDocumentObject(const RH_OBJECT* o) {
+  const std::vector<RH_OBJECT*>& list = RefHost().document->objects;
+  return std::find(list.begin(), list.end(), o) != list.end();
+}
 
 void CopyName(const std::string& name, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return;
@@ -94,7 +123,10 @@ BOOL MQAPI RH_MQ_StationCallback(MQStationCallbackProc proc, void* option) {
   REFHOST& host = RefHost();
   ++host.station_callbacks;
   if (proc == nullptr) return FALSE;
-  return proc(host.document, option);
+  ++host.context_depth;
+  BOOL result = proc(host.document, option);
+  --host.context_depth;
+  return result;
 }
 
 BOOL MQAPI RH_MQ_SendMessage(int code, SEND_MSG_INFO* info) {
@@ -111,6 +143,7 @@ BOOL MQAPI RH_MQ_SendMessage(int code, SEND_MSG_INFO* info) {
     request.keys.push_back({p->key, p->value, has_int, has_int ? *static_cast<int*>(p->value) : 0, result_before});
   }
   host.requests.push_back(request);
+  if (code != 410) CheckContext(("request " + std::to_string(code)).c_str());
 
   KEYVALUE* list = info->option;
   switch (code) {
@@ -371,6 +404,7 @@ void MQAPI RH_MQObj_GetVertex(MQObject obj, int index, MQPoint* point) {
 }
 
 void MQAPI RH_MQObj_SetVertex(MQObject obj, int index, MQPoint* point) {
+  if (obj != nullptr && IsDocumentObject(Obj(obj))) CheckContext("a vertex of a document object moved");
   if (point != nullptr && ValidVertex(Obj(obj), index)) Obj(obj)->vertices[index].pos = *point;
 }
 
@@ -487,7 +521,9 @@ void MQAPI RH_MQObj_Compact(MQObject) {}
 uint32_t MQAPI RH_MQObj_GetVisible(MQObject obj) { return obj != nullptr ? Obj(obj)->visible : 0; }
 
 void MQAPI RH_MQObj_SetVisible(MQObject obj, uint32_t visible) {
-  if (obj != nullptr) Obj(obj)->visible = visible;
+  if (obj == nullptr) return;
+  if (IsDocumentObject(Obj(obj))) CheckContext("a document object shown or hidden");
+  Obj(obj)->visible = visible;
 }
 
 #define RH_OBJ_PROPERTY(Name, field, type)                                                  \

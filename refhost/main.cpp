@@ -1,5 +1,11 @@
-// refhost.exe: loads the plug-in the way the host does and reports, as
-// UTF-8, what it answered.
+// refhost.exe: the reference host.
+//
+//   refhost.exe [PLUGIN.dll]
+//       loads the plug-in the way the host does and reports, as UTF-8,
+//       what it answered;
+//   refhost.exe --scenario FILE [--plugin DLL] [--out FOLDER] [--keep-registry]
+//       plays a scenario script against the plug-in inside the host's main
+//       window (README: "Scenarios"); exit status 0 when every step passed.
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -9,6 +15,7 @@
 #include <string>
 
 #include "refhost/refhost.h"
+#include "refhost/win/host_app.h"
 
 namespace {
 
@@ -69,8 +76,29 @@ std::string DefaultPluginPath() {
 
 }  // namespace
 
+int Usage() {
+  printf("usage: refhost.exe [PLUGIN.dll]\n"
+         "       refhost.exe --scenario FILE [--plugin DLL] [--out FOLDER] [--keep-registry]\n");
+  return 2;
+}
+
 int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
+  if (argc > 1 && strcmp(argv[1], "--scenario") == 0) {
+    RUNNER_ARGS args;
+    args.plugin = DefaultPluginPath();
+    for (int i = 1; i < argc; ++i) {
+      std::string a = argv[i];
+      bool has_value = i + 1 < argc;
+      if (a == "--scenario" && has_value) args.script = argv[++i];
+      else if (a == "--plugin" && has_value) args.plugin = argv[++i];
+      else if (a == "--out" && has_value) args.out = argv[++i];
+      else if (a == "--keep-registry") args.keep_registry = true;
+      else return Usage();
+    }
+    return RunScenario(args);
+  }
+  if (argc > 2) return Usage();
   std::string plugin_path = argc > 1 ? argv[1] : DefaultPluginPath();
 
   RefHost().main_window = CreateMainWindow();

@@ -37,6 +37,10 @@ struct RH_FACE {
 // additions and deletions, faces of any size, and display settings.
 struct RH_OBJECT {
   std::string name;
+  // Set when the object left the document (deleted, or dropped by an undo)
+  // while the host still keeps its memory: any later use by the plug-in is
+  // reported as a fault instead of reading freed memory.
+  bool dead = false;
   int32_t identity = 0;  // the value 260, unique in its document
   uint32_t visible = 0xFFFFFFFFu;
   std::vector<RH_VERTEX> vertices;
@@ -78,6 +82,7 @@ struct RH_OBJECT {
 
 struct RH_MATERIAL {
   std::string name;
+  bool dead = false;  // as RH_OBJECT::dead
   int32_t identity = 0;  // the value 259
   MQColor colour = {1, 1, 1};
   float alpha = 1, diffuse = 0.8f, ambient = 0.6f, emission = 0, specular = 0, power = 5;
@@ -123,6 +128,7 @@ struct RH_SCENE {
 };
 
 struct RH_DOCUMENT {
+  bool dead = false;  // closed, kept only so that a late use is reported
   std::vector<RH_OBJECT*> objects;
   std::vector<RH_MATERIAL*> materials;
   std::vector<RH_OBJECT*> draw_objects;
@@ -191,6 +197,8 @@ struct RH_VIEW_OPTIONS {
 
 typedef int(MQAPI* RH_PLUGIN_EVENT)(MQDocument doc, int code, void* option);
 
+class RH_HISTORY;
+
 struct REFHOST {
   RH_DOCUMENT* document = nullptr;
   MQWindow main_window = nullptr;
@@ -209,12 +217,26 @@ struct REFHOST {
   // checks of what the plug-in drew after the host has discarded them.
   bool keep_pass = false;
   std::vector<std::vector<RH_OBJECT>> last_pass;
+  // Called after every drawing pass, so that the host's windows show it.
+  void (*after_draw)() = nullptr;
+  // The host's undo history; without one, undo states are only counted.
+  RH_HISTORY* history = nullptr;
+  // How deeply the host is inside an event it sent or a callback it runs.
+  // With check_context set, document work requested at depth 0 (outside
+  // any event or callback) is a fault, as it would be in the host.
+  int context_depth = 0;
+  bool check_context = false;
+  // What the plug-in did that the host does not allow; the scenario runner
+  // fails on the first.
+  std::vector<std::string> faults;
 };
 
 // The host's state: one current document.
 REFHOST& RefHost();
 // Discards the document and the recorded requests and opens a new document.
 void RefHostReset();
+// Records a fault of the plug-in (see REFHOST::faults).
+void RefHostFault(const std::string& text);
 
 // Draws every view: event 110 for each, then (when asked) the view is
 // rendered and its instant drawing objects kept, and the instant drawing

@@ -1,5 +1,6 @@
 #include <string.h>
 
+#include "refhost/host_undo.h"
 #include "refhost/refhost.h"
 
 const RH_REQUEST_KEY* RH_REQUEST::Find(const char* key) const {
@@ -28,6 +29,16 @@ void RefHostReset() {
   host.images.clear();
   host.keep_pass = false;
   host.last_pass.clear();
+  host.history = nullptr;
+  host.context_depth = 0;
+  host.check_context = false;
+  host.faults.clear();
+}
+
+void RefHostFault(const std::string& text) {
+  std::vector<std::string>& faults = RefHost().faults;
+  // The first faults tell the story; a loop repeating one must not fill memory.
+  if (faults.size() < 100) faults.push_back(text);
 }
 
 void RefHostDrawViews() {
@@ -66,13 +77,20 @@ void RefHostDrawViews() {
   }
   ++host.draw_passes;
   host.drawing = false;
+  if (host.after_draw != nullptr) host.after_draw();
 }
 
 void RefHostRecordUndo() {
   REFHOST& host = RefHost();
-  ++host.undo_state;
+  int size = 1;
+  if (host.history != nullptr) {
+    host.undo_state = host.history->Record(*host.document);
+    size = host.history->levels;
+  } else {
+    ++host.undo_state;
+  }
   if (host.plugin_event == nullptr) return;
-  int state = host.undo_state, size = 1;
+  int state = host.undo_state;
   KEYVALUE option[] = {{"state", &state}, {"size", &size}, {nullptr, nullptr}};
   host.plugin_event(host.document, 212, option);
 }

@@ -172,8 +172,8 @@ class VIEW_RENDERER {
       };
       for (size_t i = 1; i + 1 < f.points.size(); ++i) {
         const size_t idx[3] = {0, i, i + 1};
-        SCREEN_POINT p[3];
-        COLOUR c[3];
+        SCREEN_POINT p[3] = {};
+        COLOUR c[3] = {};
         bool ok = true;
         for (int j = 0; j < 3; ++j) {
           int v = f.points[idx[j]];

@@ -208,9 +208,11 @@ int ParseFloats(const std::string* s, float* out, int n) {
   return k;
 }
 
-long Int(const RH_XML_ELEMENT& e, const char* name, long fallback) {
+// 64 bits: unsigned 32-bit values such as a visibility of 4294967295 do not
+// fit the 32-bit long of Windows.
+long long Int(const RH_XML_ELEMENT& e, const char* name, long long fallback) {
   const std::string* v = e.Attribute(name);
-  return v != nullptr ? strtol(v->c_str(), nullptr, 0) : fallback;
+  return v != nullptr ? strtoll(v->c_str(), nullptr, 0) : fallback;
 }
 
 }  // namespace

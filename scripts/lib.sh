@@ -64,11 +64,16 @@ RV_FONT_REPLACEMENTS=("ＭＳ Ｐゴシック" "MS UI Gothic")
 RV_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
 # Adds the settings that the prefix lacks (inside rv_wine_env): the fonts,
-# and top-level windows that no window manager handles (plain Xvfb has
-# none: Wine would wait two seconds for one at every window destroyed).
+# top-level windows that no window manager handles (plain Xvfb has
+# none: Wine would wait two seconds for one at every window destroyed), and
+# no crash dialog (a crashing test ends at once instead of waiting for a
+# click until its time limit).
 rv_wine_settings() {
   if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
+  fi
+  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
   fi
   local replaced face
   replaced=$(grep -c '"IPAPGothic"' "$WINEPREFIX/user.reg" 2>/dev/null || true)

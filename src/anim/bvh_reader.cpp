@@ -30,13 +30,16 @@ BVH_DOC::~BVH_DOC() {
   }
 }
 
+// Wider than code page 932's lead bytes (host/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
+bool BvhLeadByte(int c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFF); }
+
+bool BvhNameEnd(int c) { return c < 0x21 || c == '{' || c == '}' || c == '(' || c == ')' || c == ','; }
+
 namespace {
 
 const int kEnd = -1;
 
 bool IsBlank(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-// Wider than code page 932's lead bytes (host/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
-bool IsLead(int c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFF); }
 
 bool SameWord(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -133,7 +136,7 @@ bool BVH_READER::Token(WORD* w) {
   int c = Get();
   if (c == kEnd || c == 0 || c == 0x1A) return false;
   w->Add(c);
-  if (IsLead(c)) {
+  if (BvhLeadByte(c)) {
     int t = Get();
     if (t == kEnd) return true;
     w->Add(t);
@@ -146,7 +149,7 @@ bool BVH_READER::Token(WORD* w) {
       return true;
     }
     w->Add(c);
-    if (IsLead(c)) {
+    if (BvhLeadByte(c)) {
       int t = Get();
       if (t == kEnd) return true;
       w->Add(t);
@@ -162,12 +165,12 @@ bool BVH_READER::Name(WORD* w) {
   for (;;) {
     c = Get();
     if (c == kEnd) return false;  // the file ended inside the name
-    if (c < 0x21 || c == '{' || c == '}' || c == '(' || c == ')' || c == ',') {
+    if (BvhNameEnd(c)) {
       PushBack();
       return true;
     }
     w->Add(c);
-    if (IsLead(c)) {
+    if (BvhLeadByte(c)) {
       int t = Get();
       if (t == kEnd) return false;
       w->Add(t);

@@ -61,3 +61,9 @@ const int BVH_MAX_DEPTH = 256;
 bool ReadBvhFile(const char* path, BVH_DOC* doc, const UMESS& sink);
 // The same over bytes in memory; path is only used in messages.
 bool ReadBvhBytes(const uint8_t* bytes, size_t size, const char* path, BVH_DOC* doc, const UMESS& sink);
+
+// How the reader reads a name, for writers that must be read back: a byte
+// it takes for the first of a pair (the second is then part of the name
+// whatever it is), and a byte that ends a name.
+bool BvhLeadByte(int c);
+bool BvhNameEnd(int c);

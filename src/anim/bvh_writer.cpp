@@ -3,17 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "anim/bvh_reader.h"
 #include "controller/log.h"
 #include "model/bone.h"
 #include "persist/file_replace.h"
 
 namespace {
-
-// What the reader takes for the first byte of a pair: the second byte is
-// then part of the name whatever it is.
-bool IsReaderLead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
-
-bool EndsName(unsigned char c) { return c < 0x21 || c == '{' || c == '}' || c == '(' || c == ')' || c == ','; }
 
 void Indent(size_t depth, std::string* out) { out->append(2 * depth, ' '); }
 
@@ -92,11 +87,11 @@ std::string BvhJointName(const char* name) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     // Any second byte of a pair is safe, even a bracket; a blank or control
     // byte is no second byte of a character and would end the name elsewhere.
-    if (IsReaderLead(c) && static_cast<unsigned char>(name[i + 1]) >= 0x21) {
+    if (BvhLeadByte(c) && static_cast<unsigned char>(name[i + 1]) >= 0x21) {
       out += name[i];
       out += name[++i];
     } else {
-      out += IsReaderLead(c) || EndsName(c) ? '_' : name[i];
+      out += BvhLeadByte(c) || BvhNameEnd(c) ? '_' : name[i];
     }
   }
   return out.empty() ? "_" : out;

@@ -61,6 +61,14 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   return true;
 }
 
+bool DL_CHANNEL::StoreKey(float f, const DL_VALUE& value) {
+  if (!IsFiniteFrame(f)) return false;
+  int i = FindKey(f);
+  if (i >= 0 && keys[i]->value == value) return false;
+  SetKey(f, value);
+  return true;
+}
+
 void DL_CHANNEL::Resort(DL_KEY* key) {
   int n = KeyCount();
   if (n <= 1) return;

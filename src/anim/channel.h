@@ -35,6 +35,9 @@ struct DL_CHANNEL {
   // inserts a new key at f. Returns whether a key was created; a frame that
   // is not finite is refused.
   bool SetKey(float f, const DL_VALUE& value);
+  // The same, telling instead whether the channel changed: a key made, or
+  // a key's value replaced by a different one.
+  bool StoreKey(float f, const DL_VALUE& value);
   // Where a key at f is inserted among the keys (bisection).
   int InsertionIndex(float f) const;
   // Moves one key whose frame changed back into order.

@@ -1,15 +1,18 @@
 #include "anim/key_commands.h"
 
+#include <vector>
+
 #include "anim/motion.h"
 #include "model/bone.h"
 #include "model/model.h"
 
 bool CreateKeys(DL_MODEL* model) {
   if (model->current_motion == nullptr) return false;
+  bool changed = false;
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
-    if (b->IsEditable() && b->tracks.current != nullptr) b->tracks.current->KeyEnabledChannels();
+    if (b->IsEditable() && b->tracks.current != nullptr && b->tracks.current->KeyEnabledChannels()) changed = true;
   model->FullPoseUpdate();
-  return true;
+  return changed;
 }
 
 bool DeleteSelectedKeys(DL_MODEL* model) {
@@ -39,8 +42,19 @@ bool InvertKeySelection(DL_MODEL* model) {
 
 bool MotionReset(DL_MODEL* model) {
   if (model->current_motion == nullptr) return false;
+  struct POSE {
+    VEC3 trs, scl;
+    QUAT rot;
+  };
+  std::vector<POSE> before;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
+    before.push_back({b->pose_trs, b->pose_scl, b->pose_rot});
   model->FullPoseUpdate();
-  return true;
+  size_t i = 0;
+  bool changed = false;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i)
+    if (!(b->pose_trs == before[i].trs && b->pose_scl == before[i].scl && b->pose_rot == before[i].rot)) changed = true;
+  return changed;
 }
 
 bool FinishKeyDrag(DL_MODEL* model) {

@@ -17,24 +17,27 @@ DL_MOTBONE::DL_MOTBONE(DL_BONE* owner, DL_MOT* m)
 
 DL_VALUE DL_MOTBONE::ValueNow(const DL_CHANNEL& channel) const { return ChannelValueNow(channel, motion); }
 
-void DL_MOTBONE::KeyNow(DL_CHANNEL& channel, const DL_VALUE& value) {
-  if (motion != nullptr) channel.SetKey(motion->current_frame, value);
+bool DL_MOTBONE::KeyNow(DL_CHANNEL& channel, const DL_VALUE& value) {
+  return motion != nullptr && channel.StoreKey(motion->current_frame, value);
 }
 
-void DL_MOTBONE::KeyEnabledChannels() {
-  if (motion == nullptr || bone == nullptr || !bone->HasFlag(BONE_TRACKED)) return;
-  if (bone->HasFlag(BONE_APPLY_TRS)) KeyNow(trs, ValueNow(trs));
-  if (bone->HasFlag(BONE_APPLY_ROT)) KeyNow(rot, ValueNow(rot));
-  if (bone->HasFlag(BONE_APPLY_SCL)) KeyNow(scl, ValueNow(scl));
+bool DL_MOTBONE::KeyEnabledChannels() {
+  if (motion == nullptr || bone == nullptr || !bone->HasFlag(BONE_TRACKED)) return false;
+  bool changed = false;
+  if (bone->HasFlag(BONE_APPLY_TRS)) changed = KeyNow(trs, ValueNow(trs)) || changed;
+  if (bone->HasFlag(BONE_APPLY_ROT)) changed = KeyNow(rot, ValueNow(rot)) || changed;
+  if (bone->HasFlag(BONE_APPLY_SCL)) changed = KeyNow(scl, ValueNow(scl)) || changed;
+  return changed;
 }
 
-void DL_MOTBONE::ResetAt(float f) {
+bool DL_MOTBONE::ResetAt(float f) {
   if (bone != nullptr) {
     bone->pose_rot = QUAT::Identity();
     bone->pose_trs = VEC3(0, 0, 0);
     bone->pose_scl = VEC3(1, 1, 1);
   }
-  trs.SetKey(f, DL_VALUE::Vec3(VEC3(0, 0, 0)));
-  rot.SetKey(f, DL_VALUE::Quat(QUAT::Identity()));
-  scl.SetKey(f, DL_VALUE::Vec3(VEC3(1, 1, 1)));
+  bool changed = trs.StoreKey(f, DL_VALUE::Vec3(VEC3(0, 0, 0)));
+  changed = rot.StoreKey(f, DL_VALUE::Quat(QUAT::Identity())) || changed;
+  changed = scl.StoreKey(f, DL_VALUE::Vec3(VEC3(1, 1, 1))) || changed;
+  return changed;
 }

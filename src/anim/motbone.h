@@ -24,9 +24,10 @@ struct DL_MOTBONE {
   // A channel's value at the motion's current frame; its default without a motion.
   DL_VALUE ValueNow(const DL_CHANNEL& channel) const;
   // Sets a key at the motion's current frame (nothing without a motion).
-  void KeyNow(DL_CHANNEL& channel, const DL_VALUE& value);
+  // Each of these returns whether a key was made or took another value.
+  bool KeyNow(DL_CHANNEL& channel, const DL_VALUE& value);
   // Keys the current value of each channel the bone's flags enable.
-  void KeyEnabledChannels();
+  bool KeyEnabledChannels();
   // The bone takes the identity pose and all three channels get it at f.
-  void ResetAt(float f);
+  bool ResetAt(float f);
 };

@@ -7,6 +7,7 @@
 
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
+#include "anim/bvh_writer.h"
 #include "anim/motion.h"
 #include "controller/log.h"
 #include "host/text.h"
@@ -58,19 +59,28 @@ DL_MOT* ApplyBvhMotion(DL_MODEL* model, const BVH_DOC& doc, float scale, const c
     return nullptr;
   }
   std::vector<DL_BONE*> bones;
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
+  // Each bone's name as an export writes it (blanks, brackets and commas
+  // become "_"), so that a motion exported from this rig comes back onto it.
+  std::vector<std::string> exported;
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
+    bones.push_back(b);
+    exported.push_back(BvhJointName(b->name));
+  }
   std::vector<bool> taken(bones.size(), false);
   BVH_BONES pairs;
   for (const BVH_NODE* n = doc.root; n != nullptr; n = n->NextInPreorder()) pairs.push_back({n, nullptr});
-  // Exact names first, for every joint, so that a joint named in another
-  // case cannot take the bone that has a joint's own name.
+  // Exact names first, then exported names, for every joint, so that a
+  // joint named in another case cannot take the bone that has a joint's
+  // own name.
   int matched = 0;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     for (auto& pair : pairs) {
       for (size_t i = 0; i < bones.size() && pair.second == nullptr; ++i) {
         if (taken[i]) continue;
-        bool same = pass == 0 ? strcmp(bones[i]->name, pair.first->name) == 0
-                              : SameIgnoringCase(bones[i]->name, pair.first->name);
+        const char* joint = pair.first->name;
+        bool same = pass == 0   ? strcmp(bones[i]->name, joint) == 0
+                    : pass == 1 ? exported[i] == joint
+                                : SameIgnoringCase(bones[i]->name, joint) || SameIgnoringCase(exported[i].c_str(), joint);
         if (!same) continue;
         taken[i] = true;
         pair.second = bones[i];

@@ -10,8 +10,9 @@ struct BVH_DOC;
 
 // A new current motion named name, as long as the document's frames, with
 // each matched bone keyed as the BVH import keys the bone it makes of the
-// joint. A joint matches the first bone of the same name (same bytes, then
-// the same ignoring the case of ASCII letters) that no other joint took.
+// joint. A joint matches the first bone of the same name that no other
+// joint took: the same bytes, then the name as an export writes it, then
+// either ignoring the case of ASCII letters.
 // The rig's rest points stay: a joint's position channels place its bone
 // relative to its parent as the file's offset plus position would, so the
 // pose equals a fresh import's wherever the rig has the file's skeleton.

@@ -17,12 +17,13 @@ const MAT44& Above(const DL_MODEL* model, const DL_BONE* b) {
 void Recompute(DL_MODEL* model, DL_BONE* b) { UpdateBoneMatrices(b, false, model->model_matrix); }
 
 // The rotation turning from - pivot towards to - pivot, applied to b's pose;
-// false when either direction is too short to have one.
-bool TurnBone(DL_BONE* b, const VEC3& pivot, const VEC3& from, const VEC3& to) {
+// false when either direction is too short to have one. *keyed tells
+// whether a key changed on the way.
+bool TurnBone(DL_BONE* b, const VEC3& pivot, const VEC3& from, const VEC3& to, bool* keyed) {
   VEC3 u = from - pivot, v = to - pivot;
   if (!(u.Length() >= NORMALIZE_MIN_LENGTH) || !(v.Length() >= NORMALIZE_MIN_LENGTH)) return false;
   QUAT delta = QUAT::ShortestArc(u.Normalized(), v.Normalized());
-  b->SetPoseRotation((delta * b->pose_rot).Normalized());
+  if (b->SetPoseRotation((delta * b->pose_rot).Normalized())) *keyed = true;
   return true;
 }
 
@@ -44,25 +45,31 @@ void WalkDescendants(DL_BONE* start, STOP stop, VISIT visit) {
 
 bool IkStop(const DL_BONE* x) { return x->HasFlag(BONE_IK_PIVOT); }
 
-void ReaimDescendants(DL_MODEL* model, DL_BONE* b) {
-  WalkDescendants(b->first_child, IkStop, [model](DL_BONE* x) { RotationStep(model, x, x, x->remembered_target); });
+bool ReaimDescendants(DL_MODEL* model, DL_BONE* b) {
+  bool keyed = false;
+  WalkDescendants(b->first_child, IkStop, [model, &keyed](DL_BONE* x) {
+    if (RotationStep(model, x, x, x->remembered_target)) keyed = true;
+  });
+  return keyed;
 }
 
-void KeepDescendants(DL_MODEL* model, DL_BONE* start) {
+bool KeepDescendants(DL_MODEL* model, DL_BONE* start) {
+  bool keyed = false;
   WalkDescendants(
       start, [](const DL_BONE* x) { return !x->IsEditable(); },
-      [model](DL_BONE* x) {
+      [model, &keyed](DL_BONE* x) {
         x->matrix = x->DeformationMatrix(Above(model, x));
         MAT44 inv = ParentInverse(x);
         bool local = x->parent != nullptr;
         VEC3 p = x->PosedPivot(), r = x->PosedRoll(), r0 = x->posed_roll;
         if (local) p = inv.Transform(p), r = inv.Transform(r), r0 = inv.Transform(r0);
-        if (TurnBone(x, p, r, r0)) x->matrix = x->DeformationMatrix(Above(model, x));
+        if (TurnBone(x, p, r, r0, &keyed)) x->matrix = x->DeformationMatrix(Above(model, x));
         VEC3 t = x->PosedTarget(), t0 = x->posed_target;
         p = x->PosedPivot();
         if (local) p = inv.Transform(p), t = inv.Transform(t), t0 = inv.Transform(t0);
-        if (TurnBone(x, p, t, t0)) x->matrix = x->DeformationMatrix(Above(model, x));
+        if (TurnBone(x, p, t, t0, &keyed)) x->matrix = x->DeformationMatrix(Above(model, x));
       });
+  return keyed;
 }
 
 }  // namespace
@@ -73,18 +80,20 @@ void BeginPoseDrag(DL_MODEL* model, DL_BONE* picked) {
   WalkDescendants(picked->first_child, IkStop, [](DL_BONE* x) { x->remembered_target = x->PosedTarget(); });
 }
 
-void RotationStep(DL_MODEL* model, DL_BONE* a, DL_BONE* e, const VEC3& g) {
-  if (a == nullptr || e == nullptr || !a->IsEditable()) return;
+bool RotationStep(DL_MODEL* model, DL_BONE* a, DL_BONE* e, const VEC3& g) {
+  if (a == nullptr || e == nullptr || !a->IsEditable()) return false;
   VEC3 pa = a->PosedPivot(), pe = e->PosedTarget(), h = g;
   if (a->parent != nullptr) {
     MAT44 inv = ParentInverse(a);
     pa = inv.Transform(pa), pe = inv.Transform(pe), h = inv.Transform(h);
   }
-  if (TurnBone(a, pa, pe, h)) Recompute(model, a);
+  bool keyed = false;
+  if (TurnBone(a, pa, pe, h, &keyed)) Recompute(model, a);
+  return keyed;
 }
 
-void PoseIk(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
-  if (b == nullptr || !b->IsEditable()) return;
+bool PoseIk(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
+  if (b == nullptr || !b->IsEditable()) return false;
   std::vector<DL_BONE*> chain = {b};
   // Up through connected bones to the first one not connected or with an IK
   // stop, and never past the top of the tree.
@@ -92,32 +101,36 @@ void PoseIk(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
     chain.push_back(chain.back()->parent);
   int n = static_cast<int>(chain.size());
   int i = n - 1;
+  bool keyed = false;
   for (int step = 0; step < 10; ++step) {
-    RotationStep(model, chain[i], b, g);
+    if (RotationStep(model, chain[i], b, g)) keyed = true;
     if (--i < 0) i = n - 1;
   }
-  if (follow) ReaimDescendants(model, b);
+  if (follow && ReaimDescendants(model, b)) keyed = true;
+  return keyed;
 }
 
-void PoseAim(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
-  if (b == nullptr || !b->IsEditable()) return;
-  RotationStep(model, b, b, g);
-  if (follow) ReaimDescendants(model, b);
+bool PoseAim(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
+  if (b == nullptr || !b->IsEditable()) return false;
+  bool keyed = RotationStep(model, b, b, g);
+  if (follow && ReaimDescendants(model, b)) keyed = true;
+  return keyed;
 }
 
-void PoseTranslate(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
-  if (b == nullptr || !b->IsEditable()) return;
+bool PoseTranslate(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
+  if (b == nullptr || !b->IsEditable()) return false;
   MAT44 w = b->parent != nullptr ? b->parent->matrix : MAT44();
-  b->SetPoseTranslation(w.Inverse().Transform(g) - b->pivot);
+  bool keyed = b->SetPoseTranslation(w.Inverse().Transform(g) - b->pivot);
   Recompute(model, b);
-  if (follow) ReaimDescendants(model, b);
+  if (follow && ReaimDescendants(model, b)) keyed = true;
+  return keyed;
 }
 
-void PoseTwist(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
-  if (b == nullptr || !b->IsEditable()) return;
+bool PoseTwist(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
+  if (b == nullptr || !b->IsEditable()) return false;
   VEC3 p = b->PosedPivot(), r = b->PosedRoll(), t = b->PosedTarget();
   VEC3 axis = t - p;
-  if (!(axis.Length() >= NORMALIZE_MIN_LENGTH)) return;  // no axis to twist about
+  if (!(axis.Length() >= NORMALIZE_MIN_LENGTH)) return false;  // no axis to twist about
   VEC3 a = axis.Normalized();
   float k = a.Dot(g - p);
   VEC3 goal = g - a * k;
@@ -125,7 +138,9 @@ void PoseTwist(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow) {
     MAT44 inv = ParentInverse(b);
     p = inv.Transform(p), r = inv.Transform(r), goal = inv.Transform(goal);
   }
-  if (TurnBone(b, p, r, goal)) b->matrix = b->DeformationMatrix(Above(model, b));
-  if (follow && b->first_child != nullptr) KeepDescendants(model, b->first_child);
+  bool keyed = false;
+  if (TurnBone(b, p, r, goal, &keyed)) b->matrix = b->DeformationMatrix(Above(model, b));
+  if (follow && b->first_child != nullptr && KeepDescendants(model, b->first_child)) keyed = true;
   Recompute(model, b);
+  return keyed;
 }

@@ -13,9 +13,12 @@ struct DL_BONE;
 void BeginPoseDrag(DL_MODEL* model, DL_BONE* picked);
 
 // Turns a so that e's posed target points at g.
-void RotationStep(DL_MODEL* model, DL_BONE* a, DL_BONE* e, const VEC3& g);
+bool RotationStep(DL_MODEL* model, DL_BONE* a, DL_BONE* e, const VEC3& g);
 
-void PoseTranslate(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
-void PoseIk(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
-void PoseTwist(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
-void PoseAim(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
+// Each returns whether it changed a key of the current motion: a drag that
+// changes none is no edit (without a motion the pose moves, and nothing of
+// it is kept).
+bool PoseTranslate(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
+bool PoseIk(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
+bool PoseTwist(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);
+bool PoseAim(DL_MODEL* model, DL_BONE* b, const VEC3& g, bool follow);

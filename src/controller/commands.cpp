@@ -29,7 +29,7 @@ namespace {
 // What follows an operation that changed something, in this order.
 enum : unsigned {
   RULE_REDRAW = 1u << 0,   // RequestRedraw
-  RULE_W = 1u << 1,        // weight colours recomputed and pushed, then RequestRedraw
+  RULE_W = 1u << 1,        // weight colours pushed to the display copies, then RequestRedraw
   RULE_B = 1u << 2,        // the bone list refreshed, then RequestRedraw
   RULE_O = 1u << 3,        // the object list refreshed, then RequestRedraw
   RULE_R = 1u << 4,        // RedrawAndRefresh
@@ -59,6 +59,17 @@ bool ObjectsChanged(DL_MODEL* m, F change) {
   for (size_t i = 0; i < m->objects.size(); ++i)
     if (m->objects[i]->flags != before[i]) return true;
   return false;
+}
+
+// Showing and hiding display copies is host work: from a panel it runs
+// through the host's callback.
+bool ShownChanged(DLMAIN* c, FLAG_CHANGE change) {
+  bool changed = false;
+  c->DocumentWork([c, change, &changed] {
+    DL_MODEL* m = c->model;
+    if (m != nullptr) changed = ObjectsChanged(m, [m, change] { m->ChangeShownOnAllObjects(change); });
+  });
+  return changed;
 }
 
 bool DuplicateCurrentMorph(DL_MODEL* m) {
@@ -140,14 +151,15 @@ const COMMAND kCommands[] = {
     {40022, [](DLMAIN*, DL_MODEL* m) { return CopyKeys(m); }, 0},
     {40023, [](DLMAIN*, DL_MODEL* m) { return PasteKeys(m, CurrentFrame(m)); }, RULE_R | RULE_U},
     {40036, [](DLMAIN*, DL_MODEL* m) { return CutKeys(m); }, RULE_R | RULE_U},
+    // A pose update only: the views and the timeline follow a pose that
+    // changed, and no key changes, so there is nothing to undo.
     {40012,
      [](DLMAIN* c, DL_MODEL* m) {
-       if (!MotionReset(m)) return false;
+       if (m->current_motion == nullptr) return false;
        c->bone_changed = TRUE;
-       m->FullPoseUpdate();
-       return true;
+       return MotionReset(m);
      },
-     RULE_REDRAW | RULE_T | RULE_U},
+     RULE_REDRAW | RULE_T},
     // Bone editing (menu 116); refused by the model in the motion command.
     {40005, [](DLMAIN*, DL_MODEL* m) { return CopyBones(m); }, 0},
     {40025, [](DLMAIN*, DL_MODEL* m) { return CutBones(m); }, RULE_R | RULE_U},
@@ -192,9 +204,9 @@ const COMMAND kCommands[] = {
     {40045, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_CLEAR_CURRENT); }, RULE_W | RULE_U},
     {40046, [](DLMAIN*, DL_MODEL* m) { return RunPenCommand(m, PEN_FILL); }, RULE_W | RULE_U},
     // Objects (menu 126).
-    {40057, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_SET); }); }, RULE_O},
-    {40058, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
-    {40059, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeShownOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
+    {40057, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_SET); }, RULE_O},
+    {40058, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_CLEAR); }, RULE_O},
+    {40059, [](DLMAIN* c, DL_MODEL*) { return ShownChanged(c, FLAG_TOGGLE); }, RULE_O},
     {40060, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_SET); }); }, RULE_O},
     {40061, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_CLEAR); }); }, RULE_O},
     {40062, [](DLMAIN*, DL_MODEL* m) { return ObjectsChanged(m, [m] { m->ChangeEditableOnAllObjects(FLAG_TOGGLE); }); }, RULE_O},
@@ -215,10 +227,8 @@ const COMMAND* FindCommand(int id) {
 void RunRules(DLMAIN* c, unsigned rules) {
   if (rules & RULE_REDRAW) c->RequestRedraw();
   if (rules & RULE_W) {
-    if (c->model != nullptr) {
-      for (DL_OBJ* o : c->model->objects) o->Recolour();
-      if (c->model->IsActive()) c->model->WriteAllFaceColours();
-    }
+    // The weight operations leave their objects' colours computed.
+    if (c->model != nullptr && c->model->IsActive()) c->model->WriteAllFaceColours();
     c->RequestRedraw();
   }
   if (rules & RULE_B) {
@@ -265,18 +275,61 @@ bool DLMAIN::RunRowCommand(int id, int32_t bone_id) {
   return false;
 }
 
+bool DLMAIN::NewWeightGroup() {
+  DL_OBJ* o = model != nullptr ? model->current_object : nullptr;
+  if (o == nullptr) return false;
+  o->NewGroup();
+  WeightsEdited();
+  return true;
+}
+
+bool DLMAIN::DeleteWeightGroup() {
+  DL_OBJ* o = model != nullptr ? model->current_object : nullptr;
+  if (o == nullptr || o->current_weight_group == nullptr) return false;
+  o->DeleteGroup(o->current_weight_group);
+  WeightsEdited();
+  return true;
+}
+
+namespace {
+
+// Group flags and weights set by a panel directly: the colours follow.
+void RecolourObjects(DL_MODEL* m) {
+  if (m == nullptr) return;
+  for (DL_OBJ* o : m->objects) o->Recolour();
+}
+
+}  // namespace
+
+void DLMAIN::WeightsEdited() {
+  RecolourObjects(model);
+  RunRules(this, RULE_W | RULE_R | RULE_U);
+}
+
+void DLMAIN::RecolourWeights() {
+  RecolourObjects(model);
+  RunRules(this, RULE_W);
+}
+
+bool DLMAIN::ToggleObjectFlag(int32_t object_uid, uint32_t flag) {
+  DL_OBJ* o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  if (o == nullptr) return false;
+  if (flag == OBJ_SHOWN) {
+    DocumentWork([this, object_uid] {
+      DL_OBJ* r = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+      if (r != nullptr) r->SetShown(!r->HasFlag(OBJ_SHOWN));
+    });
+  } else {
+    o->SetFlag(flag, !o->HasFlag(flag));
+  }
+  return true;
+}
+
 void DLMAIN::OpenHelp() {
   char name[1024] = "help\\index.html";
   if (help_path[0] != '\0') {
-    // The folder, a separator unless it ends with one, and the page. The
-    // folder's last character is found by walking from its start: a
-    // second byte of a double-byte character may look like a separator.
-    size_t length = strlen(help_path);
-    size_t last = 0;
-    for (size_t i = 0; i < length; i += IsLeadByte(static_cast<unsigned char>(help_path[i])) ? 2 : 1) last = i;
-    bool separator = help_path[last] == '\\';
-    int n = snprintf(name, sizeof name, "%s%sindex.html", help_path, separator ? "" : "\\");
-    if (n < 0 || n >= static_cast<int>(sizeof name)) name[0] = '\0';
+    // A name too long for the buffer comes back empty.
+    JoinPath(name, sizeof name, help_path, "index.html");
     DLLog("filename(%s)", name);
   }
   if (name[0] == '\0' || !OpenWithShell(name)) DLLog("ヘルプがみつかりません");
@@ -299,7 +352,10 @@ void DLMAIN::ToggleUndeformedObjects() {
   if (model == nullptr) return;
   DocumentWork([this] {
     if (model == nullptr || document == nullptr) return;
-    bool hide = !model->HasFlag(MODEL_HIDE_SOURCE);
+    if (model->HasFlag(MODEL_HIDE_SOURCE)) {
+      ShowSwitchedObjects();
+      return;
+    }
     int n = MQDoc_GetObjectCount(document);
     for (int i = 0; i < n; ++i) {
       MQObject o = MQDoc_GetObject(document, i);
@@ -307,28 +363,39 @@ void DLMAIN::ToggleUndeformedObjects() {
       int32_t uid = HostObjectUid(o);
       DL_OBJ* r = RecordOf(model, o);
       bool held_by_display = active && r != nullptr;
-      if (hide) {
-        bool known = false;
-        for (const auto& e : hidden_by_switch) known = known || e.first == uid;
-        // What the object really shows: activation keeps that for the
-        // objects it hid itself.
-        if (!known)
-          hidden_by_switch.emplace_back(uid, held_by_display ? static_cast<uint32_t>(r->saved_source_visibility)
-                                                             : MQObj_GetVisible(o));
-        MQObj_SetVisible(o, 0);
-        continue;
-      }
+      bool known = false;
+      for (const auto& e : hidden_by_switch) known = known || e.first == uid;
+      // What the object really shows: activation keeps that for the
+      // objects it hid itself.
+      if (!known)
+        hidden_by_switch.emplace_back(uid, held_by_display ? static_cast<uint32_t>(r->saved_source_visibility)
+                                                           : MQObj_GetVisible(o));
+      MQObj_SetVisible(o, 0);
+    }
+    model->SetFlag(MODEL_HIDE_SOURCE, true);
+  });
+  RequestRedraw();
+  DocumentWork([] { MQ_RefreshView(nullptr); });
+}
+
+void DLMAIN::ShowSwitchedObjects() {
+  if (model == nullptr) return;
+  if (document != nullptr && !hidden_by_switch.empty()) {
+    int n = MQDoc_GetObjectCount(document);
+    for (int i = 0; i < n; ++i) {
+      MQObject o = MQDoc_GetObject(document, i);
+      if (o == nullptr) continue;
+      int32_t uid = HostObjectUid(o);
+      DL_OBJ* r = RecordOf(model, o);
       for (const auto& e : hidden_by_switch) {
         if (e.first != uid) continue;
-        if (held_by_display) r->saved_source_visibility = static_cast<int32_t>(e.second);
+        if (active && r != nullptr) r->saved_source_visibility = static_cast<int32_t>(e.second);
         else MQObj_SetVisible(o, e.second);
       }
     }
-    if (!hide) hidden_by_switch.clear();
-    model->SetFlag(MODEL_HIDE_SOURCE, hide);
-  });
-  RequestRedraw();
-  MQ_RefreshView(nullptr);
+  }
+  hidden_by_switch.clear();
+  model->SetFlag(MODEL_HIDE_SOURCE, false);
 }
 
 void DLMAIN::KeepSwitchedVisibility(bool activating) {
@@ -383,10 +450,15 @@ void DLMAIN::RunObjectOptions(void* owner, int32_t object_uid) {
   if (o == nullptr) return;
   uint32_t use_weight = o->flags & OBJ_USE_WEIGHT;
   int32_t bone = o->obj_bone.bone_id;
+  uint32_t generation = model_generation;
   if (PanelsRunDialog(panels, DIALOG_OBJOPTION, owner, object_uid, nullptr) != 1) return;
   // The dialog looked the object up again itself; so does the controller.
-  o = model != nullptr ? model->FindObjectByUid(object_uid) : nullptr;
+  // Records replaced meanwhile (a host undo) were compared with nothing.
+  if (model == nullptr || model_generation != generation) return;
+  o = model->FindObjectByUid(object_uid);
   if (o == nullptr || ((o->flags & OBJ_USE_WEIGHT) == use_weight && o->obj_bone.bone_id == bone)) return;
+  // The object moves by its weights or by its bone from now on.
+  o->Deform();
   o->Recolour();
   if (model->IsActive()) model->WriteAllFaceColours();
   RedrawAndRefresh();
@@ -404,10 +476,10 @@ void DLMAIN::ResetMotionBone() {
   DL_MOTBONE* t = model->current_bone->tracks.current;
   if (t == nullptr) return;
   bone_changed = TRUE;
-  t->ResetAt(model->current_motion->current_frame);
+  bool changed = t->ResetAt(model->current_motion->current_frame);
   model->FullPoseUpdate();
   RequestRedraw();
-  RequestUndoStep();
+  if (changed) RequestUndoStep();
 }
 
 void DLMAIN::RunOptionDialog(void* owner) { PanelsRunDialog(panels, DIALOG_OPTION, owner, 0, nullptr); }

@@ -61,7 +61,12 @@ DLMAIN::DLMAIN() {
 
 DLMAIN::~DLMAIN() {
   // Runs at library unload: only memory and windows that still exist go.
-  // The host objects were dealt with at shutdown.
+  // The host objects were dealt with at shutdown, and the host may be gone:
+  // the model forgets it before its records go.
+  if (model != nullptr) {
+    model->controller = nullptr;
+    model->document = nullptr;
+  }
   delete model;
   model = nullptr;
   PanelsDelete(panels);
@@ -105,17 +110,19 @@ void DLMAIN::InitializeSub() {
 
 void DLMAIN::Shutdown() {
   if (!initialized) return;
-  // The host is still there: playback stops, panels hide and the plug-in's
-  // host objects go now rather than at library unload.
+  // The host is still there: playback stops, panels hide, and the display
+  // is switched off now rather than at library unload: the display copies
+  // and the material go and every object shows what it had. The model stays
+  // until the library unloads, since a host may still save the document
+  // after this event.
   StopPlayback();
   for (int p : kShowOrder) PanelShow(panels, p, false);
   PanelShow(panels, PANEL_DEBUG, false);
-  if (model != nullptr) {
-    if (active && enabled) SwitchDeformationDisplay(false);
-    PanelsDropRecords(panels);
-    delete model;
-    model = nullptr;
-    ++model_generation;
+  if (model != nullptr && enabled) {
+    bool was_active = active != FALSE;
+    active = FALSE;
+    if (was_active) SwitchDeformationDisplay(false);
+    ShowSwitchedObjects();
   }
   if (save_settings) SaveSettings();
   ClipboardShutdown();
@@ -342,8 +349,11 @@ void DLMAIN::RedrawAndRefresh() {
 void DLMAIN::SyncModel() {
   if (model == nullptr) return;
   if (objects_dirty) {
-    model->Synchronize();
+    bool removed = model->Synchronize();
     objects_dirty = FALSE;
+    // Rows that showed a removed object, or its targets or groups, must not
+    // be drawn or clicked again.
+    if (removed) RecordsReplaced();
   }
   if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
 }
@@ -362,15 +372,19 @@ void DLMAIN::SetMode(int m) {
   if (m < 0 || m >= MODE_COUNT) return;
   int old = mode;
   mode = m;
-  if (model != nullptr) {
-    bool weight = model->HasFlag(MODEL_WEIGHT), motion = model->HasFlag(MODEL_MOTION);
-    if (m != old) ApplyModeToModel();
-    if (weight != model->HasFlag(MODEL_WEIGHT) && model->IsActive()) model->WriteAllFaceColours();
-    if (motion != model->HasFlag(MODEL_MOTION) && model->IsActive()) {
-      model->DeformAll();
-      model->WriteAllPositions();
-    }
-  }
+  // The display copies may be rebuilt, recoloured or moved: document work,
+  // through the host's callback when a mode button asks for it.
+  if (model != nullptr)
+    DocumentWork([this, m, old] {
+      if (model == nullptr) return;
+      bool weight = model->HasFlag(MODEL_WEIGHT), motion = model->HasFlag(MODEL_MOTION);
+      if (m != old) ApplyModeToModel();
+      if (weight != model->HasFlag(MODEL_WEIGHT) && model->IsActive()) model->WriteAllFaceColours();
+      if (motion != model->HasFlag(MODEL_MOTION) && model->IsActive()) {
+        model->DeformAll();
+        model->WriteAllPositions();
+      }
+    });
   ShowPanelSet(active != FALSE);
   RequestRedraw();
   RefreshPanels();
@@ -387,6 +401,15 @@ void DLMAIN::ShowPanelSet(bool on) {
   for (int p : kShowOrder) PanelShow(panels, p, panel_visible[p] != FALSE);
 }
 
+void DLMAIN::ToggleSelectedFaces() {
+  if (model == nullptr) return;
+  model->SetFlag(MODEL_SELECTED_FACES, !model->HasFlag(MODEL_SELECTED_FACES));
+  if (model->IsActive())
+    DocumentWork([this] {
+      if (model != nullptr) model->CreateAllDisplays();
+    });
+}
+
 void DLMAIN::StopPlayback() { PanelsStopPlayback(panels); }
 
 void DLMAIN::ApplyDebugSetting() { PanelShow(panels, PANEL_DEBUG, enabled && show_debug); }
@@ -398,13 +421,16 @@ void DLMAIN::RecordsReplaced() {
 
 bool DLMAIN::Freeze(void* owner) {
   if (model == nullptr || !model->HasFlag(MODEL_MOTION)) return false;
+  uint32_t generation = model_generation;
   if (!ConfirmOkCancel(owner,
                        "フリーズするとRigvaneの全てのデータが消えますが実行しますか?\n"
                        "※セーブする時、元データに上書きしないよう注意してください!!\n",
                        "Freeze"))
     return false;
-  // The question ran a message loop: the document may have gone meanwhile.
-  if (model == nullptr) return false;
+  // The question ran a message loop: a host event meanwhile may have closed
+  // the document or replaced the data (undo, redo), and the answer was
+  // about data that is gone.
+  if (model == nullptr || model_generation != generation) return false;
   bool frozen = false;
   DocumentWork([this, &frozen] {
     if (document == nullptr || model == nullptr) return;
@@ -448,6 +474,18 @@ BOOL DLMAIN::RestoreState(int state, bool redo) {
   // What the undeformed-object switch hid is host state, which no snapshot
   // holds: the flag follows it.
   model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
+  // The host's undo gives its objects the visibility of the state it
+  // returns to, which may have been recorded while the plug-in was off:
+  // while it is on, a bound object stays hidden behind its display copy, and
+  // the visibility the host gave it is what switching off restores.
+  if (active && model->IsActive())
+    for (DL_OBJ* o : model->objects) {
+      if (o->source == nullptr) continue;
+      uint32_t shown = MQObj_GetVisible(o->source);
+      if (shown == 0) continue;
+      o->saved_source_visibility = static_cast<int32_t>(shown);
+      MQObj_SetVisible(o->source, 0);
+    }
   RecordsReplaced();
   model->FullPoseUpdate();
   RedrawAndRefresh();

@@ -82,6 +82,9 @@ class DLMAIN : public MQCommandPlugin {
   void SetMode(int m);
   void ShowPanelSet(bool on);
   void StopPlayback();
+  // The display switch "選択面": only the selected faces are shown, or all;
+  // the display copies are rebuilt while active.
+  void ToggleSelectedFaces();
   bool Freeze(void* owner);
   void ToggleEnabled(void* owner);
   // Refreshes one panel when the current panel set shows it.
@@ -106,6 +109,23 @@ class DLMAIN : public MQCommandPlugin {
   void RunOptionDialog(void* owner);
   void RunVersionDialog();
   bool LoadBvh(void* owner);
+  // The weight panel's buttons: a new group for the current object, the
+  // current group deleted; each one undo step. False when nothing changed.
+  bool NewWeightGroup();
+  bool DeleteWeightGroup();
+  // After an edit of weights or weight groups: the weight colours
+  // recomputed and shown, the views and panels refreshed, one undo step.
+  void WeightsEdited();
+  // After a change of what the weight colours show: recomputed, shown and
+  // redrawn, no undo step.
+  void RecolourWeights();
+  // An object's shown or editable flag inverted (the object list's boxes);
+  // the display copy follows at once. False without that object.
+  bool ToggleObjectFlag(int32_t object_uid, uint32_t flag);
+
+  // Runs document work directly inside a host event, or through the host's
+  // callback when a panel's message handler runs outside any.
+  bool DocumentWork(const std::function<void()>& work);
 
   // Settings in the registry (settings.cpp).
   void LoadSettings();
@@ -155,9 +175,6 @@ class DLMAIN : public MQCommandPlugin {
 
  private:
   void InitializeSub();
-  // Runs document work directly inside a host event, or through the host's
-  // callback when a panel's message handler runs outside any.
-  bool DocumentWork(const std::function<void()>& work);
   void PointModelAt(MQDocument doc);
   void SwitchDeformationDisplay(bool on);
   void ApplyModeToModel();
@@ -165,6 +182,9 @@ class DLMAIN : public MQCommandPlugin {
   // Activation and the undeformed-object switch both hide host objects;
   // each keeps the visibility an object really has (commands.cpp).
   void KeepSwitchedVisibility(bool activating);
+  // Every object the undeformed-object switch hid shows again what it had
+  // (while active, the object's remembered visibility gets it).
+  void ShowSwitchedObjects();
   BOOL RestoreState(int state, bool redo);
   // Tools (tools.cpp).
   bool ToolPrologue(MQDocument doc, const MOUSE_STATE* state);

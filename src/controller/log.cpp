@@ -52,6 +52,12 @@ void SetLogSink(LOG_SINK sink, void* context) {
   g_sink_context = context;
 }
 
+void ReleaseLogSink(const void* context) {
+  if (g_sink_context == context) SetLogSink(nullptr, nullptr);
+}
+
+void* LogSinkContext() { return g_sink != nullptr ? g_sink_context : nullptr; }
+
 void DLLog(const char* format, ...) {
   if (g_sink == nullptr) return;
   char buffer[FORMAT_BUFFER_SIZE];

@@ -30,6 +30,11 @@ typedef void (*LOG_SINK)(const char* line, void* context);
 
 // Sets (or, with NULL, clears) the sink; without a sink lines are dropped.
 void SetLogSink(LOG_SINK sink, void* context);
+// Clears the sink when it was set with this context (its owner is going
+// away); another owner's sink stays.
+void ReleaseLogSink(const void* context);
+// The context of the sink set now, or NULL.
+void* LogSinkContext();
 
 void DLLog(const char* format, ...)
 #if defined(__GNUC__)

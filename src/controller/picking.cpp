@@ -75,7 +75,7 @@ bool VIEW_PICK::BodyTest(const VIEW& view, DL_BONE* b, const MAT44& m, bool* bes
   return hit;
 }
 
-bool VIEW_PICK::HandleTest(const VIEW& view, const MAT44& manipulator) {
+bool VIEW_PICK::HandleTest(const VIEW& view, const MAT44& manipulator, int kind) {
   const float a = MANIPULATOR_SIZE;
   // The frame is scaled uniformly: its radius 5 in world units.
   float k = manipulator.GetColumn(0).Length();
@@ -88,7 +88,11 @@ bool VIEW_PICK::HandleTest(const VIEW& view, const MAT44& manipulator) {
       {HANDLE_MOVE + 3, VEC3(0, 0, a)}, {HANDLE_ROTATE, VEC3()},       {HANDLE_SCALE, VEC3()},
       {HANDLE_SCALE + 1, VEC3(a, 0, 0)}, {HANDLE_SCALE + 2, VEC3(0, a, 0)}, {HANDLE_SCALE + 3, VEC3(0, 0, a)},
   };
+  // Only the handles the manipulator shows: a click where another kind has
+  // one goes on to the bones.
+  const int shown = kind == 1 ? HANDLE_ROTATE : kind == 2 ? HANDLE_SCALE : HANDLE_MOVE;
   for (const HANDLE& h : handles) {
+    if ((h.code & ~0xF) != shown) continue;
     VEC3 c = manipulator.Transform(h.local);
     // |o + t d - c|^2 = r^2 with |d| = 1: t^2 + 2 b t + (|o - c|^2 - r^2) = 0.
     VEC3 oc = ray_origin - c;

@@ -36,9 +36,10 @@ struct VIEW_PICK {
   // The bone's body under matrix m; returns whether it was hit at all, and
   // *best whether it became the best.
   bool BodyTest(const VIEW& view, DL_BONE* b, const MAT44& m, bool* best);
-  // The manipulator's handles in its frame (see ManipulatorFrame); the
-  // first hit decides. Returns whether one was hit.
-  bool HandleTest(const VIEW& view, const MAT44& manipulator);
+  // The handles of the manipulator of kind (0 translate, 1 rotate, 2 scale)
+  // in its frame (see ManipulatorFrame); the first hit decides. Returns
+  // whether one was hit.
+  bool HandleTest(const VIEW& view, const MAT44& manipulator, int kind);
   bool Hit() const { return part != PART_NONE; }
   bool HitHandle() const { return part >= HANDLE_MOVE; }
 

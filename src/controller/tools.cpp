@@ -164,7 +164,7 @@ void DLMAIN::SelectPress(const VIEW& view, bool ctrl) {
   VIEW_PICK& pick = tools.pick;
   pick.Begin(view, tools.mouse_x, tools.mouse_y);
   bool handle = mode == MODE_MOVE && tools.frame.valid &&
-                pick.HandleTest(view, ManipulatorFrame(view, tools.frame.matrix));
+                pick.HandleTest(view, ManipulatorFrame(view, tools.frame.matrix), manip_kind);
   if (!handle) {
     for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
       if (!b->IsEditable()) continue;
@@ -274,7 +274,8 @@ BOOL DLMAIN::OnLeftDrag(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
 void DLMAIN::MoveByDrag(const VIEW& view) {
   VEC3 s(tools.mouse_x, tools.mouse_y, tools.pick.best_screen.z);
   VEC3 w = view.Unproject(s);
-  VEC3 q = w - tools.drag_world;
+  VEC3 at = tools.drag_world;  // the pick, where the drag last was
+  VEC3 q = w - at;
   VEC3 v = s - tools.drag_screen;
   tools.drag_world = w;
   tools.drag_screen = s;
@@ -287,12 +288,11 @@ void DLMAIN::MoveByDrag(const VIEW& view) {
     }
     edit = MAT44::Translation(q);
   } else {
-    // Movement in world units at the pick's depth, along the view's own
-    // right and up axes.
-    float b = Abs(view.view.m[3][2]);
-    float cx = 2 * b / (640 * view.projection.m[0][0]);
-    float cy = 2 * b / (640 * view.projection.m[1][1]);
-    float h = v.x * cx, u = -(v.y * cy);
+    // Movement in world units at the pick, along the view's own right and
+    // up axes: the pixels moved times the size of a pixel there, in
+    // perspective and orthographic views alike.
+    float pixel = view.PixelSizeAt(at);
+    float h = v.x * pixel, u = -(v.y * pixel);
     VEC3 right = view.RightAxis() * h, up = view.UpAxis() * u;
     if (manip_kind == 1) {
       // About the view's up axis by h / 50 radians.
@@ -315,17 +315,20 @@ void DLMAIN::MoveByDrag(const VIEW& view) {
 void DLMAIN::PoseDrag(const VIEW& view, bool keep_descendants) {
   DL_BONE* b = model->current_bone;
   VEC3 p = view.Unproject(VEC3(tools.mouse_x, tools.mouse_y, tools.pick.best_screen.z));
+  bool keyed = false;
   switch (model->tool_value) {
-    case PART_PIVOT: PoseTranslate(model, b, p, keep_descendants); break;
-    case PART_TARGET: PoseIk(model, b, p, keep_descendants); break;
-    case PART_ROLL: PoseTwist(model, b, p, keep_descendants); break;
-    case PART_BODY: PoseAim(model, b, p, keep_descendants); break;
+    case PART_PIVOT: keyed = PoseTranslate(model, b, p, keep_descendants); break;
+    case PART_TARGET: keyed = PoseIk(model, b, p, keep_descendants); break;
+    case PART_ROLL: keyed = PoseTwist(model, b, p, keep_descendants); break;
+    case PART_BODY: keyed = PoseAim(model, b, p, keep_descendants); break;
     default: return;
   }
-  tools.pick.changed = true;
+  // The pose moved in any case; the release records a step only when a key
+  // changed.
+  if (keyed) tools.pick.changed = true;
   SyncModel();
   RequestRedraw();
-  RefreshPanel(PANEL_TRACK);
+  if (keyed) RefreshPanel(PANEL_TRACK);
 }
 
 BOOL DLMAIN::OnLeftUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
@@ -410,6 +413,9 @@ BOOL DLMAIN::OnRightUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
       RefreshPanel(PANEL_OBJWEIT);
       RefreshPanel(PANEL_WEITPEN);
       DLLog("PickUp");
+      // The palette is the object's data, kept by undo; the pen's weight
+      // is a setting of the tool.
+      if (model->preset_option == PEN_PALETTE) RequestUndoStep();
     }
   }
   return FALSE;
@@ -457,7 +463,7 @@ BOOL DLMAIN::BoneKey(int key, bool ctrl, bool shift) {
   if (!ctrl) return FALSE;
   switch (key) {
     case 'A': SelectAllBones(model); RedrawAndRefresh(); return TRUE;
-    case 'C': CopyBones(model); DLLog("CopyBone"); return TRUE;
+    case 'C': CopyBones(model); return TRUE;  // the copy itself logs
     case 'D': DeselectAllBones(model); RedrawAndRefresh(); return TRUE;
     case 'V':
       if (PasteBones(model, shift)) {

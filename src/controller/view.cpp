@@ -1,6 +1,7 @@
 #include "controller/view.h"
 
 #include "host/host_table.h"
+#include "math/mathfn.h"
 
 VIEW::VIEW(MQScene s) : scene(s) {
   if (scene == nullptr) return;
@@ -34,4 +35,15 @@ float VIEW::ScaleAt(const VEC3& p) const {
   float p00 = m[0][0];
   if (p00 == 0 || !(w > 0)) return 1.0f;
   return w / p00;
+}
+
+float VIEW::PixelSizeAt(const VEC3& p) const {
+  float k = ScaleAt(p);
+  VEC3 a, b;
+  if (Project(p, &a) && Project(p + RightAxis() * k, &b)) {
+    float pixels = Abs(b.x - a.x);
+    if (pixels > 0 && pixels < 3.4e38f) return k / pixels;
+  }
+  // A view the host cannot map: as if it were 640 pixels wide.
+  return k / 320.0f;
 }

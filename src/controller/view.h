@@ -26,4 +26,7 @@ struct VIEW {
   // scale that shows a length at p at a fixed size in perspective and
   // orthographic views alike.
   float ScaleAt(const VEC3& p) const;
+  // World units per view pixel at p, measured through the host's mapping
+  // (the length ScaleAt(p) along the right axis spans half the view).
+  float PixelSizeAt(const VEC3& p) const;
 };

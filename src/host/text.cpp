@@ -27,6 +27,38 @@ void CopyText(char* dst, size_t size, const char* src) {
   dst[n] = '\0';
 }
 
+int JoinPath(char* output, size_t size, const char* folder, const char* name) {
+  if (output != nullptr && size > 0) output[0] = '\0';
+  if (output == nullptr || name == nullptr) return 0;
+  if (folder == nullptr) folder = "";
+  bool absolute = name[0] == '\\';
+  for (size_t i = 0; name[i] != '\0' && !absolute; i += IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1) {
+    if (name[i] == ':') absolute = true;
+    if (IsLeadByte(static_cast<unsigned char>(name[i])) && name[i + 1] == '\0') break;
+  }
+  size_t folder_length = folder[0] == '\0' || absolute ? 0 : strlen(folder);
+  bool separator = false;
+  if (folder_length > 0) {
+    // The folder's last character, found from its start.
+    size_t last = 0;
+    for (size_t i = 0; i < folder_length; i += IsLeadByte(static_cast<unsigned char>(folder[i])) ? 2 : 1) last = i;
+    separator = last + 1 != folder_length || folder[last] != '\\';
+  }
+  size_t name_length = strlen(name);
+  // Compared with what remains, so no sum can wrap.
+  size_t room = size;
+  if (folder_length >= room) return 0;
+  room -= folder_length;
+  if (separator && 1 >= room) return 0;
+  if (separator) --room;
+  if (name_length >= room) return 0;
+  memcpy(output, folder, folder_length);
+  size_t at = folder_length;
+  if (separator) output[at++] = '\\';
+  memcpy(output + at, name, name_length + 1);
+  return 1;
+}
+
 bool NumberedName(const char* name, const char* prefix, long* n) {
   size_t len = strlen(prefix);
   if (strncmp(name, prefix, len) != 0) return false;

@@ -16,6 +16,14 @@ size_t CharBoundary(const char* text, size_t length);
 // terminator fits. A NULL src gives an empty text.
 void CopyText(char* dst, size_t size, const char* src);
 
+// output := name when folder is empty or name is absolute (a leading "\"
+// or a drive's ":"), otherwise folder, "\" unless the folder's last
+// character is one, and name. The folder is walked from its start, so the
+// second byte of a double-byte character (which may be 0x5C) is never taken
+// for a separator. 1 on success; 0, with output empty, for no name or a
+// result that does not fit.
+int JoinPath(char* output, size_t size, const char* folder, const char* name);
+
 // Whether name is exactly prefix followed by "%d" of some n >= 1; gives n.
 bool NumberedName(const char* name, const char* prefix, long* n);
 // The smallest n >= 1 that is not in used.

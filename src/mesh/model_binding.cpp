@@ -32,15 +32,17 @@ std::unordered_map<int32_t, HOST_OBJECT> HostObjects(MQDocument doc) {
 
 }  // namespace
 
-void DL_MODEL::Synchronize() {
+bool DL_MODEL::Synchronize() {
   std::unordered_map<int32_t, HOST_OBJECT> host = HostObjects(document);
   // Records whose host object is gone go; the others keep their order.
   std::vector<DL_OBJ*> kept;
+  bool removed = false;
   for (DL_OBJ* o : objects) {
     auto it = host.find(o->object_uid);
     if (it == host.end()) {
       if (current_object == o) current_object = nullptr;
       delete o;
+      removed = true;
       continue;
     }
     o->source = it->second.object;
@@ -69,6 +71,7 @@ void DL_MODEL::Synchronize() {
     o->Recolour();
   }
   SynchronizeMaterials();
+  return removed;
 }
 
 void DL_MODEL::SynchronizeMaterials() {

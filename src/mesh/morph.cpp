@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <map>
+#include <vector>
 
 #include "anim/motion.h"
 #include "host/text.h"
@@ -57,15 +58,19 @@ DL_MORPH* DL_OBJ::DuplicateMorph() {
   return t;
 }
 
-void DL_OBJ::SetMorphProperties(DL_MORPH* t, const char* name, int32_t group) {
-  if (IndexOfMorph(t) < 0) return;
-  CopyText(t->name, sizeof t->name, name);
+bool DL_OBJ::SetMorphProperties(DL_MORPH* t, const char* name, int32_t group) {
+  if (IndexOfMorph(t) < 0) return false;
+  char cut[sizeof t->name];
+  CopyText(cut, sizeof cut, name);
+  if (strcmp(cut, t->name) == 0 && group == t->group) return false;
+  memcpy(t->name, cut, sizeof cut);
   t->group = group;
   if (owner != nullptr) owner->FullPoseUpdate();
+  return true;
 }
 
-void DL_OBJ::SetMorphWeight(DL_MORPH* target, float w) {
-  if (IndexOfMorph(target) < 0) return;
+bool DL_OBJ::SetMorphWeight(DL_MORPH* target, float w, bool blend) {
+  if (IndexOfMorph(target) < 0) return false;
   size_t n = morphs.size();
   std::vector<float> old_w(n), new_w(n);
   std::vector<bool> keyed(n);
@@ -87,18 +92,26 @@ void DL_OBJ::SetMorphWeight(DL_MORPH* target, float w) {
       if (i != me && morphs[i]->group == target->group) new_w[i] *= k;
   }
   float sum = 0;
+  bool changed = false;
   for (size_t i = 0; i < n; ++i) {
     DL_MORPH* m = morphs[i];
     bool update = i == me || !keyed[i] || Abs(new_w[i] - old_w[i]) > 0.001f;
     if (update) {
+      changed = changed || m->weight != new_w[i];
       m->weight = new_w[i];
       DL_MORPHTRACK* t = m->tracks.current;
-      if (t != nullptr && t->motion != nullptr) t->weight.SetKey(t->motion->current_frame, DL_VALUE::Float(new_w[i]));
+      if (t != nullptr && t->motion != nullptr) {
+        DL_VALUE v = DL_VALUE::Float(new_w[i]);
+        DL_KEY* old = t->weight.Key(t->weight.FindKey(t->motion->current_frame));
+        changed = changed || old == nullptr || old->value != v;
+        t->weight.SetKey(t->motion->current_frame, v);
+      }
     }
     sum += m->weight;
   }
   base_weight = 1 - sum;
-  BlendMorphs();
+  if (blend) BlendMorphs();
+  return changed;
 }
 
 DL_MORPH* DL_OBJ::FindMorphByName(const char* name) const {
@@ -114,9 +127,11 @@ int DL_OBJ::IndexOfMorph(const DL_MORPH* t) const {
   return -1;
 }
 
-void DL_OBJ::SetMorphEdit(bool on) {
+bool DL_OBJ::SetMorphEdit(bool on) {
+  if (HasFlag(OBJ_MORPH_EDIT) == on) return false;
   SetFlag(OBJ_MORPH_EDIT, on);
   if (owner != nullptr) owner->FullPoseUpdate();
+  return true;
 }
 
 void DL_OBJ::ApplyGroupLimits() {
@@ -135,14 +150,18 @@ void DL_OBJ::ApplyGroupLimits() {
 }
 
 void DL_OBJ::BlendMorphs() {
+  // The weights once, not once per vertex.
+  std::vector<float> weights(morphs.size());
+  for (size_t i = 0; i < morphs.size(); ++i) weights[i] = morphs[i]->weight;
   for (DL_OBJVERT* v : vertices) {
     if (v->target_pos.empty()) {
       v->morphed_pos = v->base_pos;
       continue;
     }
     VEC3 p = v->base_pos * base_weight;
-    size_t n = v->target_pos.size() < morphs.size() ? v->target_pos.size() : morphs.size();
-    for (size_t i = 0; i < n; ++i) p += v->target_pos[i] * morphs[i]->weight;
+    size_t n = v->target_pos.size() < weights.size() ? v->target_pos.size() : weights.size();
+    const VEC3* t = v->target_pos.data();
+    for (size_t i = 0; i < n; ++i) p += t[i] * weights[i];
     v->morphed_pos = p;
   }
 }

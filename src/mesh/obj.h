@@ -54,6 +54,14 @@ struct SKIN_ENTRY {
 
 enum SKIN_KIND : uint8_t { SKIN_STATIC, SKIN_ONE, SKIN_BLEND };
 
+// What the weight group property dialog sets on a group.
+struct GROUP_PROPERTIES {
+  bool shown;
+  RGBA8 colour;
+  bool automatic;
+  DL_BONE* bone;  // none: the group holds its vertices at the unposed shape
+};
+
 struct SKIN_CACHE {
   uint32_t generation = 0;
   std::vector<uint8_t> kind;       // per vertex
@@ -152,11 +160,15 @@ struct DL_OBJ {
   DL_OBJWEIT* FindGroupById(int32_t id) const;
   DL_OBJWEIT* FindGroupByBone(const DL_BONE* bone) const;
   int IndexOfGroup(const DL_OBJWEIT* g) const;
+  // Shown flag, colour, automatic flag and bone, in that order; true when
+  // any of them changed.
+  bool SetGroupProperties(DL_OBJWEIT* g, const GROUP_PROPERTIES& p);
   void SetVertexWeight(int vertex, DL_OBJWEIT* g, float w);
   void SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
   float GetVertexWeight(int vertex, const DL_OBJWEIT* g) const;
   float GetVertexWeightForBone(int vertex, const DL_BONE* bone) const;
-  void ClearAllWeights();
+  // The weight commands; each returns whether a weight list changed.
+  bool ClearAllWeights();
   bool ClearCurrentGroup();
   bool FillCurrentGroup();
   bool NormalizeAll();
@@ -169,11 +181,15 @@ struct DL_OBJ {
   DL_MORPH* NewMorph();
   void DeleteMorph(DL_MORPH* t);
   DL_MORPH* DuplicateMorph();
-  void SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
-  void SetMorphWeight(DL_MORPH* t, float w);
+  // Each reports whether it changed anything (a name, group, weight, key or
+  // flag), so that an edit that changes nothing records no undo step.
+  bool SetMorphProperties(DL_MORPH* t, const char* name, int32_t group);
+  // blend: false when a full pose update follows, which blends from the
+  // keys just set (a right-drag step need not blend twice).
+  bool SetMorphWeight(DL_MORPH* t, float w, bool blend = true);
   DL_MORPH* FindMorphByName(const char* name) const;
   int IndexOfMorph(const DL_MORPH* t) const;
-  void SetMorphEdit(bool on);
+  bool SetMorphEdit(bool on);
   void ApplyGroupLimits();
   void BlendMorphs();
 

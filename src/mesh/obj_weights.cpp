@@ -90,6 +90,23 @@ int DL_OBJ::IndexOfGroup(const DL_OBJWEIT* g) const {
   return -1;
 }
 
+bool DL_OBJ::SetGroupProperties(DL_OBJWEIT* g, const GROUP_PROPERTIES& p) {
+  if (IndexOfGroup(g) < 0) return false;
+  uint32_t flags = g->flags;
+  flags = p.shown ? (flags | OBJWEIT_SHOW) : (flags & ~OBJWEIT_SHOW);
+  flags = p.automatic ? (flags | OBJWEIT_AUTO) : (flags & ~OBJWEIT_AUTO);
+  // A stored bone that is not in the model shows as none: none again keeps
+  // what is stored.
+  bool bone_changed = p.bone != g->bone.Get();
+  if (flags == g->flags && p.colour == g->col && !bone_changed) return false;
+  g->flags = flags;
+  g->col = p.colour;
+  if (bone_changed) g->bone.Set(p.bone);
+  // Colours, paintability and the bone each deform or show the weights.
+  WeightsChanged();
+  return true;
+}
+
 void DL_OBJ::SetVertexWeight(int vertex, DL_OBJWEIT* g, float w) {
   if (vertex < 0 || vertex >= VertexCount()) return;
   vertices[vertex]->weights.Set(g, w);
@@ -110,29 +127,37 @@ float DL_OBJ::GetVertexWeightForBone(int vertex, const DL_BONE* bone) const {
   return g != nullptr ? GetVertexWeight(vertex, g) : 0.0f;
 }
 
-void DL_OBJ::ClearAllWeights() {
-  for (DL_OBJVERT* v : vertices) v->weights.Clear();
+bool DL_OBJ::ClearAllWeights() {
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Clear()) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::ClearCurrentGroup() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) v->weights.Set(current_weight_group, 0);
-  return true;
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Set(current_weight_group, 0)) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::FillCurrentGroup() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) {
-    v->weights.Clear();
-    v->weights.Set(current_weight_group, 1.0f);
-  }
-  return true;
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (v->weights.Fill(current_weight_group)) changed = true;
+  return changed;
 }
 
 bool DL_OBJ::NormalizeAll() {
   if (current_weight_group == nullptr) return false;
-  for (DL_OBJVERT* v : vertices) v->weights.Normalize();
-  return true;
+  // A list still flagged is as its last normalisation left it: normalising
+  // it again could only move its weights by a rounding.
+  bool changed = false;
+  for (DL_OBJVERT* v : vertices)
+    if (!v->weights.IsNormalized() && v->weights.Normalize()) changed = true;
+  return changed;
 }
 
 void DL_OBJ::Recolour() {

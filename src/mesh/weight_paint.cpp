@@ -90,23 +90,23 @@ bool SelectPaletteEntry(DL_OBJ* obj, int i) {
 bool RunPenCommand(DL_MODEL* model, PEN_COMMAND command) {
   DL_OBJ* obj = model->current_object;
   if (obj == nullptr) return false;
-  bool done = true;
+  bool changed = false;
   switch (command) {
-    case PEN_NORMALIZE: done = obj->NormalizeAll(); break;
-    case PEN_CLEAR_ALL: obj->ClearAllWeights(); break;
-    case PEN_CLEAR_CURRENT: done = obj->ClearCurrentGroup(); break;
-    case PEN_FILL: done = obj->FillCurrentGroup(); break;
+    case PEN_NORMALIZE: changed = obj->NormalizeAll(); break;
+    case PEN_CLEAR_ALL: changed = obj->ClearAllWeights(); break;
+    case PEN_CLEAR_CURRENT: changed = obj->ClearCurrentGroup(); break;
+    case PEN_FILL: changed = obj->FillCurrentGroup(); break;
   }
-  obj->Recolour();
-  model->WriteAllFaceColours();
-  return done;
+  if (changed) obj->Recolour();
+  return changed;
 }
 
 bool ClearAllObjectsWeights(DL_MODEL* model) {
-  bool any = false;
-  for (DL_OBJ* o : model->objects)
-    for (DL_OBJVERT* v : o->vertices) any = any || !v->weights.entries.empty();
-  if (!any) return false;
-  for (DL_OBJ* o : model->objects) o->ClearAllWeights();
-  return true;
+  bool changed = false;
+  for (DL_OBJ* o : model->objects) {
+    if (!o->ClearAllWeights()) continue;
+    o->Recolour();
+    changed = true;
+  }
+  return changed;
 }

@@ -18,8 +18,10 @@ bool SetPaletteEntryWeight(DL_OBJ* obj, int i, float w);
 bool SelectPaletteEntry(DL_OBJ* obj, int i);
 
 enum PEN_COMMAND { PEN_NORMALIZE, PEN_CLEAR_ALL, PEN_CLEAR_CURRENT, PEN_FILL };
-// On the current object, then every colour is recomputed and written.
+// On the current object; true when a weight changed, and then the
+// object's colours are computed again (the caller writes them to the
+// display copies).
 bool RunPenCommand(DL_MODEL* model, PEN_COMMAND command);
-// Every object's weights cleared (the object menu's command); false when
-// no vertex had any.
+// Every object's weights cleared and recoloured (the object menu's
+// command); false when no vertex had any.
 bool ClearAllObjectsWeights(DL_MODEL* model);

@@ -1,5 +1,7 @@
 #include "mesh/weitlist.h"
 
+#include <string.h>
+
 #include "math/rgba8.h"
 #include "mesh/objweit.h"
 
@@ -21,22 +23,27 @@ void DL_WEITLIST::Changed() {
   WeightsChanged();
 }
 
-void DL_WEITLIST::Set(DL_OBJWEIT* group, float w) {
-  if (!Paintable(group)) return;
+bool DL_WEITLIST::Set(DL_OBJWEIT* group, float w) {
+  if (!Paintable(group)) return false;
+  bool was_normalized = IsNormalized();
   if (BelowWeightEpsilon(Magnitude(w))) {
+    size_t n = entries.size();
     Remove(group);
     flags &= ~WEITLIST_NORMALIZED;
-    return;
+    return entries.size() != n || was_normalized;
   }
   for (DL_VWEIT& e : entries) {
     if (e.group == group) {
+      // The same bits again change nothing, not even the flag.
+      if (memcmp(&e.per, &w, sizeof w) == 0 && !was_normalized) return false;
       e.per = w;
       Changed();
-      return;
+      return true;
     }
   }
   entries.push_back({w, group, this});
   Changed();
+  return true;
 }
 
 void DL_WEITLIST::Remove(const DL_OBJWEIT* group) {
@@ -70,26 +77,46 @@ float DL_WEITLIST::Get(const DL_OBJWEIT* group) const {
 
 float DL_WEITLIST::GetByIndex(int i) const { return i >= 0 && i < Count() ? entries[i].per : 0.0f; }
 
-void DL_WEITLIST::Clear() {
+bool DL_WEITLIST::Clear() {
+  bool any = !entries.empty() || flags != 0;
   entries.clear();
   flags = 0;
   colour = 0;
   WeightsChanged();
+  return any;
 }
 
-void DL_WEITLIST::Normalize(bool announce) {
-  if (entries.empty()) return;
+bool DL_WEITLIST::Fill(DL_OBJWEIT* group) {
+  const float one = 1.0f;
+  bool filled = Paintable(group) ? entries.size() == 1 && entries[0].group == group &&
+                                       memcmp(&entries[0].per, &one, sizeof one) == 0 && flags == 0
+                                 : entries.empty() && flags == 0;
+  if (filled) return false;
+  Clear();
+  Set(group, one);
+  return true;
+}
+
+bool DL_WEITLIST::Normalize(bool announce) {
+  if (entries.empty()) return false;
+  bool changed = !IsNormalized();
   if (entries.size() == 1) {
+    changed = changed || entries[0].per != 1.0f;
     entries[0].per = 1.0f;
   } else {
     float s = 0;
     for (const DL_VWEIT& e : entries) s += e.per;
-    if (BelowWeightEpsilon(s) || s != s) return;
+    if (BelowWeightEpsilon(s) || s != s) return false;
     float k = 1.0f / s;
-    for (DL_VWEIT& e : entries) e.per = e.per * k;
+    for (DL_VWEIT& e : entries) {
+      float w = e.per * k;
+      changed = changed || memcmp(&w, &e.per, sizeof w) != 0;
+      e.per = w;
+    }
   }
   flags |= WEITLIST_NORMALIZED;
-  if (announce) WeightsChanged();
+  if (announce && changed) WeightsChanged();
+  return changed;
 }
 
 void DL_WEITLIST::CopyFrom(const DL_WEITLIST& other) {

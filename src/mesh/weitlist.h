@@ -39,16 +39,22 @@ struct DL_WEITLIST {
   bool IsNormalized() const { return (flags & WEITLIST_NORMALIZED) != 0; }
 
   // Only paintable groups change; |w| below the epsilon removes the entry.
-  void Set(DL_OBJWEIT* group, float w);
+  // Returns whether the entries or the normalised flag changed.
+  bool Set(DL_OBJWEIT* group, float w);
   void Remove(const DL_OBJWEIT* group);
   void SetByIndex(int i, float w);
   void RemoveByIndex(int i);
   float Get(const DL_OBJWEIT* group) const;
   float GetByIndex(int i) const;
-  void Clear();
+  // Returns whether there was anything to clear.
+  bool Clear();
+  // The list becomes the group alone at 1.0 (empty when the group is not
+  // paintable); returns whether that changed it.
+  bool Fill(DL_OBJWEIT* group);
   // announce: count it as a change of the weights; deforming normalises
   // quietly, since the result it deforms with is the same either way.
-  void Normalize(bool announce = true);
+  // Returns whether a weight or the flag changed.
+  bool Normalize(bool announce = true);
   // The positive entries of paintable groups, then the colour.
   void CopyFrom(const DL_WEITLIST& other);
   // Flags, colour and entries as they are.

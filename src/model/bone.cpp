@@ -43,19 +43,19 @@ VEC3 DefaultRoll(const VEC3& pivot, const VEC3& target) {
 
 void DL_BONE::SetDefaultRoll() { roll = DefaultRoll(pivot, target); }
 
-void DL_BONE::SetPoseRotation(const QUAT& q) {
+bool DL_BONE::SetPoseRotation(const QUAT& q) {
   pose_rot = q;
-  if (tracks.current != nullptr) tracks.current->KeyNow(tracks.current->rot, DL_VALUE::Quat(q));
+  return tracks.current != nullptr && tracks.current->KeyNow(tracks.current->rot, DL_VALUE::Quat(q));
 }
 
-void DL_BONE::SetPoseTranslation(const VEC3& t) {
+bool DL_BONE::SetPoseTranslation(const VEC3& t) {
   pose_trs = t;
-  if (tracks.current != nullptr) tracks.current->KeyNow(tracks.current->trs, DL_VALUE::Vec3(t));
+  return tracks.current != nullptr && tracks.current->KeyNow(tracks.current->trs, DL_VALUE::Vec3(t));
 }
 
-void DL_BONE::SetPoseScale(const VEC3& s) {
+bool DL_BONE::SetPoseScale(const VEC3& s) {
   pose_scl = s;
-  if (tracks.current != nullptr) tracks.current->KeyNow(tracks.current->scl, DL_VALUE::Vec3(s));
+  return tracks.current != nullptr && tracks.current->KeyNow(tracks.current->scl, DL_VALUE::Vec3(s));
 }
 
 MAT44 DL_BONE::DeformationMatrix(const MAT44& parent_matrix) const {

@@ -91,10 +91,11 @@ struct DL_BONE {
   // The same construction against the world up axis.
   void SetDefaultRoll();
 
-  // Pose setters also key the current track at its motion's current frame.
-  void SetPoseRotation(const QUAT& q);
-  void SetPoseTranslation(const VEC3& t);
-  void SetPoseScale(const VEC3& s);
+  // Pose setters also key the current track at its motion's current frame;
+  // they return whether that changed a key (the pose alone is no data).
+  bool SetPoseRotation(const QUAT& q);
+  bool SetPoseTranslation(const VEC3& t);
+  bool SetPoseScale(const VEC3& s);
 
   VEC3 PosedPivot() const { return matrix.Transform(pivot); }
   VEC3 PosedTarget() const { return matrix.Transform(target); }

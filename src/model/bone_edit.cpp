@@ -1,9 +1,11 @@
 #include "model/bone_edit.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "controller/log.h"
+#include "math/mathfn.h"
 #include "model/bone.h"
 #include "model/model.h"
 
@@ -188,9 +190,17 @@ struct ALIGNER {
       return q;
     }
     VEC3 local = inverse.Transform(p);
-    Coordinate(local, s.axis) = 0;
+    float& c = Coordinate(local, s.axis);
+    // A point on the plane already, but for the rounding of the way into
+    // the frame and back, stays where it is: aligning twice moves nothing.
+    VEC3 o = frame.GetTranslation();
+    float size = 1 + MaxAbs(p) + MaxAbs(o);
+    if (Abs(c) <= 1e-6f * size) return p;
+    c = 0;
     return frame.Transform(local);
   }
+
+  static float MaxAbs(const VEC3& v) { return std::max(Abs(v.x), std::max(Abs(v.y), Abs(v.z))); }
 };
 
 }  // namespace
@@ -201,13 +211,16 @@ bool AlignSelected(DL_MODEL* model, const ALIGN_SETTINGS& settings) {
   bool any = false;
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
     if (!b->IsEditable() || !b->HasFlag(BONE_SELECTED)) continue;
-    bool changed = false;
-    if (!b->HasFlag(BONE_LOCK_PIVOT) && !settings.exclude_pivot) b->pivot = aligner.Apply(b->pivot), changed = true;
-    if (!b->HasFlag(BONE_LOCK_TARGET) && !settings.exclude_target)
-      b->target = aligner.Apply(b->target), changed = true;
-    if (!b->HasFlag(BONE_LOCK_ROLL) && !settings.exclude_roll) b->roll = aligner.Apply(b->roll), changed = true;
-    if (changed) b->ApplyRollRule();
-    any = any || changed;
+    VEC3 pivot = b->pivot, target = b->target, roll = b->roll;
+    if (!b->HasFlag(BONE_LOCK_PIVOT) && !settings.exclude_pivot) pivot = aligner.Apply(pivot);
+    if (!b->HasFlag(BONE_LOCK_TARGET) && !settings.exclude_target) target = aligner.Apply(target);
+    if (!b->HasFlag(BONE_LOCK_ROLL) && !settings.exclude_roll) roll = aligner.Apply(roll);
+    // Points already in place leave the bone alone (the roll rule too, which
+    // could move its roll point by a rounding).
+    if (pivot == b->pivot && target == b->target && roll == b->roll) continue;
+    b->pivot = pivot, b->target = target, b->roll = roll;
+    b->ApplyRollRule();
+    any = true;
   }
   return any;
 }
@@ -264,4 +277,28 @@ bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region) {
     if (pivot_in && target_in && !model->HasFlag(MODEL_NO_SELECT_WHOLE)) b->SetFlag(BONE_SELECTED, true), any = true;
   }
   return any;
+}
+
+bool SelectBoneByClick(DL_MODEL* model, DL_BONE* bone, bool ctrl, bool shift) {
+  if (model == nullptr || !model->HasBone(bone)) return false;
+  std::vector<uint32_t> before;
+  before.reserve(static_cast<size_t>(model->bone_count > 0 ? model->bone_count : 0));
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) before.push_back(b->flags);
+  DL_BONE* previous = model->current_bone;
+  if (!ctrl && !bone->HasFlag(BONE_SELECTED)) DeselectAllBones(model);
+  model->current_bone = bone;
+  int from = shift && previous != nullptr && previous != bone ? model->IndexOfBone(previous) : -1;
+  if (from >= 0) {
+    int to = model->IndexOfBone(bone);
+    if (to < from) std::swap(from, to);
+    DL_BONE* b = model->BoneAt(from);
+    for (int i = from; i <= to && b != nullptr; ++i, b = b->NextInPreorder()) b->SetFlag(BONE_SELECTED, true);
+  } else {
+    bone->SetFlag(BONE_SELECTED, true);
+  }
+  if (previous != bone) return true;
+  size_t i = 0;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i)
+    if (b->flags != before[i]) return true;
+  return false;
 }

@@ -50,7 +50,8 @@ struct ALIGN_SETTINGS {
 };
 // The average of the selected points of the editable bones; false when none.
 bool SelectionCenter(const DL_MODEL* model, VEC3* center);
-// Aligns the points of the editable bones selected as a whole.
+// Aligns the points of the editable bones selected as a whole; true when a
+// point moved.
 bool AlignSelected(DL_MODEL* model, const ALIGN_SETTINGS& settings);
 
 // Moves the selected points (with connected points) by the matrix.
@@ -64,3 +65,11 @@ struct VIEW_REGION {
   bool (*contains)(void* context, const VEC3& screen);
 };
 bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region);
+
+// A click on a bone's row in the bone list. Without Ctrl, clicking a bone
+// that is not selected deselects the others first. The bone becomes the
+// current bone; with Shift (and a different current bone before) every bone
+// from the one to the other in preorder is selected, those inside collapsed
+// subtrees included; otherwise the bone itself. True when the selection or
+// the current bone changed.
+bool SelectBoneByClick(DL_MODEL* model, DL_BONE* bone, bool ctrl, bool shift);

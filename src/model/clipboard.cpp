@@ -280,15 +280,18 @@ bool CopyKeys(DL_MODEL* model) {
   return Put(ClipboardFormats().key, bytes);
 }
 
+// Keys changed: the pose follows them at once, as after deleting keys.
 bool CutKeys(DL_MODEL* model) {
-  if (!CopyKeys(model)) return false;
-  return model->current_motion->key_table.DeleteSelectedKeys();
+  if (!CopyKeys(model) || !model->current_motion->key_table.DeleteSelectedKeys()) return false;
+  model->FullPoseUpdate();
+  return true;
 }
 
 bool PasteKeys(DL_MODEL* model, float frame) {
   if (model->current_motion == nullptr) return false;
   bool present;
   std::vector<uint8_t> bytes = Get(ClipboardFormats().key, &present);
-  if (!present) return false;
-  return ReadKeyClipboard(model, bytes.data(), bytes.size(), frame);
+  if (!present || !ReadKeyClipboard(model, bytes.data(), bytes.size(), frame)) return false;
+  model->FullPoseUpdate();
+  return true;
 }

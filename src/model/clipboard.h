@@ -32,6 +32,7 @@ bool CopyBones(DL_MODEL* model);
 bool CutBones(DL_MODEL* model);
 bool PasteBones(DL_MODEL* model, bool mirror);
 bool CopyKeys(DL_MODEL* model);
+// Key cut and paste pose the bones again when they changed keys.
 bool CutKeys(DL_MODEL* model);
 // Keys land shifted so that the earliest copied one is at frame.
 bool PasteKeys(DL_MODEL* model, float frame);

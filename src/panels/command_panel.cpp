@@ -65,10 +65,7 @@ void DLP_COMMAND::OnShowUndeformed() {
 }
 
 void DLP_COMMAND::OnShowSelectedFaces() {
-  DL_MODEL* m = owner->model;
-  if (m == nullptr) return;
-  m->SetFlag(MODEL_SELECTED_FACES, !m->HasFlag(MODEL_SELECTED_FACES));
-  if (m->IsActive()) m->CreateAllDisplays();
+  owner->ToggleSelectedFaces();
   Refresh();
   owner->RequestRedraw();
 }

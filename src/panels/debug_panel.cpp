@@ -11,10 +11,8 @@ void ToLogBox(const char* line, void* context) { static_cast<DLP_DEBUG*>(context
 }  // namespace
 
 DLP_DEBUG::~DLP_DEBUG() {
-  if (window != nullptr && IsWindow(window)) {
-    SetLogSink(nullptr, nullptr);
-    DestroyWindow(window);
-  }
+  ReleaseLogSink(this);
+  if (window != nullptr && IsWindow(window)) DestroyWindow(window);
 }
 
 bool DLP_DEBUG::Create(DLMAIN* controller, HINSTANCE module, HWND main_window) {
@@ -58,9 +56,13 @@ LRESULT DLP_DEBUG::WindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
       if (owner != nullptr && owner->save_settings) Record();
       return 0;
     case WM_CLOSE:
-      SetLogSink(nullptr, nullptr);
       DestroyWindow(hwnd);
       return 1;
+    case WM_NCDESTROY:
+      // However the window goes (a close, or the host main window that owns
+      // it), the log stops writing into it.
+      ReleaseLogSink(this);
+      return 0;
     default:
       return 0;
   }

@@ -59,13 +59,60 @@ HWND EDITDLGMESS::Create(HWND parent, const UWIN_RECT* r) {
   return hwnd;
 }
 
+namespace {
+
+std::string WindowTextOf(HWND hwnd) {
+  int n = GetWindowTextLengthA(hwnd);
+  std::vector<char> text(static_cast<size_t>(n) + 1, '\0');
+  GetWindowTextA(hwnd, text.data(), n + 1);
+  return std::string(text.data());
+}
+
+// The edit position after the first `bytes` bytes of the text it shows:
+// an edit made by the A functions counts bytes on Windows and characters
+// under Wine; the end of the whole text tells which.
+LPARAM EditPosition(HWND edit, const std::string& shown, size_t bytes) {
+  int chars = MultiByteToWideChar(CP_ACP, 0, shown.data(), static_cast<int>(bytes), nullptr, 0);
+  if (static_cast<size_t>(chars) == bytes) return static_cast<LPARAM>(bytes);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  DWORD end = 0;
+  SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  return end == shown.size() ? static_cast<LPARAM>(bytes) : static_cast<LPARAM>(chars);
+}
+
+}  // namespace
+
 void EDITDLGMESS::Append(const char* text) {
   if (window == nullptr) return;
-  int n = GetWindowTextLengthA(window);
-  std::vector<char> current(static_cast<size_t>(n) + 1, '\0');
-  GetWindowTextA(window, current.data(), n + 1);
-  std::string all = AppendToLog(std::string(current.data()), text, static_cast<size_t>(text_limit));
-  SetWindowTextA(window, all.c_str());
-  LRESULT lines = SendMessageA(window, EM_GETLINECOUNT, 0, 0);
-  SendMessageA(window, EM_LINESCROLL, 0, lines);
+  // What the box shows is kept here; should anything else have changed it,
+  // the box's own text counts.
+  if (GetWindowTextLengthA(window) != static_cast<int>(shown_.size())) shown_ = WindowTextOf(window);
+  std::string piece = AppendToLog(std::string(), text, 0);
+  std::string all = AppendToLog(shown_, text, static_cast<size_t>(text_limit));
+  size_t dropped = shown_.size() + piece.size() - all.size();
+  // The box repaints once, when the thread is idle again, not at every
+  // change: a burst of lines would otherwise paint a burst of times.
+  bool shown = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) SendMessageA(window, WM_SETREDRAW, FALSE, 0);
+  if (dropped > shown_.size()) {
+    // Nothing of the old text stays.
+    SetWindowTextA(window, all.c_str());
+  } else {
+    // Only what changes is replaced: setting the whole text again lays out
+    // every line again.
+    if (dropped > 0) {
+      SendMessageA(window, EM_SETSEL, 0, EditPosition(window, shown_, dropped));
+      SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    }
+    SendMessageA(window, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+  }
+  shown_ = all;
+  // The caret at the end, and the last line in view.
+  SendMessageA(window, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  SendMessageA(window, EM_SCROLLCARET, 0, 0);
+  if (shown) {
+    SendMessageA(window, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window, nullptr, TRUE);
+  }
 }

@@ -19,6 +19,9 @@ class EDITDLGMESS : public UMESS, public UWIN {
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override {
     return CallPrevious(hwnd, message, wparam, lparam);
   }
+
+ private:
+  std::string shown_;  // the text the box shows
 };
 
 // The text a log box holds after appending: line feeds become CR LF; whole

@@ -26,23 +26,51 @@ void DrawStateBox(HDC dc, const RECT& r, bool enabled, HBRUSH fill) {
 
 void FillBox(HWND window, int x, int y, int width, int height, const RGBA8& colour) {
   if (window == nullptr || width == 0 || height == 0) return;
-  RECT client;
-  GetClientRect(window, &client);
+  WINDOW_PAINT paint(window);
+  paint.Fill(x, y, width, height, colour);
+}
+
+WINDOW_PAINT::WINDOW_PAINT(HWND window) : window_(window) {
+  if (window_ == nullptr) return;
+  GetClientRect(window_, &client_);
+  dc_ = GetDC(window_);
+}
+
+WINDOW_PAINT::~WINDOW_PAINT() {
+  if (dc_ != nullptr) ReleaseDC(window_, dc_);
+}
+
+void WINDOW_PAINT::Fill(int x, int y, int width, int height, const RGBA8& colour) {
+  if (dc_ == nullptr || width == 0 || height == 0) return;
   RECT box = {x, y, x + width, y + height};
   RECT visible;
-  if (!IntersectRect(&visible, &box, &client)) return;
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return;
+  if (!IntersectRect(&visible, &box, &client_)) return;
   HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
-  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  // The window's DC clips to its client area. With a null pen Rectangle
-  // leaves out the right and bottom edge: the rectangle is one larger.
-  Rectangle(dc, x, y, x + width + 1, y + height + 1);
-  SelectObject(dc, old_brush);
-  SelectObject(dc, old_pen);
+  HGDIOBJ old_pen = SelectObject(dc_, GetStockObject(NULL_PEN));
+  HGDIOBJ old_brush = SelectObject(dc_, brush);
+  // Only the visible part: statics and buttons draw through their parent's
+  // clipping (CS_PARENTDC), so their DC would let a box spill over the
+  // parent. With a null pen Rectangle leaves out the right and bottom edge:
+  // the rectangle is one larger.
+  Rectangle(dc_, visible.left, visible.top, visible.right + 1, visible.bottom + 1);
+  SelectObject(dc_, old_brush);
+  SelectObject(dc_, old_pen);
   DeleteObject(brush);
-  ReleaseDC(window, dc);
+}
+
+void WINDOW_PAINT::Text(int x, int y, const RGBA8& colour, const char* text) {
+  if (dc_ == nullptr || text == nullptr) return;
+  // One font for every row of every list: making a font costs more than
+  // drawing a row. It lives as long as the plug-in.
+  static HFONT font = CreateFontA(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "ＭＳ Ｐゴシック");
+  HGDIOBJ old_font = font != nullptr ? SelectObject(dc_, font) : nullptr;
+  int old_mode = SetBkMode(dc_, TRANSPARENT);
+  COLORREF old_colour = SetTextColor(dc_, ToColorRef(colour));
+  TextOutA(dc_, x, y, text, static_cast<int>(strlen(text)));
+  SetTextColor(dc_, old_colour);
+  SetBkMode(dc_, old_mode);
+  if (font != nullptr) SelectObject(dc_, old_font);
 }
 
 namespace {
@@ -80,19 +108,6 @@ void TextAt(HWND window, int x, int y, const RGBA8& colour, const char* format, 
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return;
-  HFONT font = CreateFontA(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "ＭＳ Ｐゴシック");
-  HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
-  int old_mode = SetBkMode(dc, TRANSPARENT);
-  COLORREF old_colour = SetTextColor(dc, ToColorRef(colour));
-  TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
-  SetTextColor(dc, old_colour);
-  SetBkMode(dc, old_mode);
-  if (font != nullptr) {
-    SelectObject(dc, old_font);
-    DeleteObject(font);
-  }
-  ReleaseDC(window, dc);
+  WINDOW_PAINT paint(window);
+  paint.Text(x, y, colour, text);
 }

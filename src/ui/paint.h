@@ -23,3 +23,21 @@ void TextAt(HWND window, int x, int y, const RGBA8& colour, const char* format, 
     __attribute__((format(printf, 5, 6)))
 #endif
     ;
+
+// Several fills and texts on one window through one device context, as
+// FillBox and TextAt draw them: a list row draws its strip, bar and text at
+// once, and a device context costs more than what is drawn with it.
+class WINDOW_PAINT {
+ public:
+  explicit WINDOW_PAINT(HWND window);
+  ~WINDOW_PAINT();
+  WINDOW_PAINT(const WINDOW_PAINT&) = delete;
+  WINDOW_PAINT& operator=(const WINDOW_PAINT&) = delete;
+  void Fill(int x, int y, int width, int height, const RGBA8& colour);
+  void Text(int x, int y, const RGBA8& colour, const char* text);
+
+ private:
+  HWND window_;
+  HDC dc_ = nullptr;
+  RECT client_ = {0, 0, 0, 0};
+};

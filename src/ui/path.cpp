@@ -47,21 +47,3 @@ int ReplaceExtension(char* output, size_t size, const char* path, const char* ex
   result += ext;
   return Put(output, size, result) ? 0 : Fail(output, size, 1);
 }
-
-int JoinPath(char* output, size_t size, const char* folder, const char* name) {
-  if (name == nullptr) return Fail(output, size, 0);
-  if (folder == nullptr) folder = "";
-  bool absolute = name[0] == '\\';
-  for (const char* p = name; *p != '\0' && !absolute; p = CharNextA(p))
-    if (*p == ':') absolute = true;
-  std::string result;
-  if (folder[0] == '\0' || absolute) {
-    result = name;
-  } else {
-    result = folder;
-    const char* end = folder + strlen(folder);
-    if (*CharPrevA(folder, end) != '\\') result += '\\';
-    result += name;
-  }
-  return Put(output, size, result) ? 1 : Fail(output, size, 0);
-}

@@ -11,7 +11,4 @@
 int ReplaceExtension(char* output, size_t size, const char* path, const char* extension);
 // Whether the path's file name has an extension.
 bool HasExtension(const char* path);
-// output := name when folder is empty or name is absolute, otherwise
-// folder, "\" unless it ends with one, and name. 1 on success; 0, with
-// output empty, for no name or a result that does not fit.
-int JoinPath(char* output, size_t size, const char* folder, const char* name);
+// Joining a folder and a name is the core's JoinPath (host/text.h).

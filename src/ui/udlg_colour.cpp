@@ -13,6 +13,9 @@ COLORREF* CustomColours() {
 void UDLGCOL::Bind(HWND dlg, int id) {
   UDLG::Bind(dlg, id);
   colour = RGBA8(255, 255, 255, 255);
+  // Like every wrapper's notice, the swatch's carries its control id unless
+  // the panel asks for another.
+  command_id = id;
   clickable = 1;
   if (window == nullptr) return;
   // A static without SS_NOTIFY is transparent to the mouse.

@@ -11,7 +11,8 @@ class UDLGCOL : public UDLG {
   int command_id = 0;
   int clickable = 0;
 
-  // Subclasses the static; the colour starts white.
+  // Subclasses the static; the colour starts white, the command id is the
+  // control id.
   void Bind(HWND dlg, int id);
   void SetColour(const RGBA8& c);
   RGBA8 GetColour() const { return colour; }

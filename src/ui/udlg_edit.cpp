@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 #include <vector>
@@ -87,7 +88,7 @@ bool ParseEditNumber(const char* text, float* out) {
 
 void UDLGTEXT::Bind(HWND dlg, int id) {
   UDLG::Bind(dlg, id);
-  changed = select_pending = text_set = 0;
+  changed = select_pending = text_set = entered = 0;
   last_.clear();
   if (window != nullptr) Subclass(window);
 }
@@ -158,13 +159,17 @@ LRESULT UDLGTEXT::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       break;
     case WM_CHAR:
       if (wparam == VK_RETURN) {
+        entered = 1;
         Finish();
         return 0;
       }
       break;
     case WM_KILLFOCUS:
       select_pending = 0;
-      if (DialogShown()) Finish();
+      if (DialogShown()) {
+        entered = 0;
+        Finish();
+      }
       break;
     default:
       break;
@@ -207,9 +212,12 @@ template <typename T>
 void UDLGNUMBER<T>::WriteText() {
   if (window == nullptr) return;
   // "%.2f" of a float near its largest value needs 42 characters.
-  char text[64];
-  snprintf(text, sizeof text, format, value);
-  SetWindowTextA(window, text);
+  snprintf(shown_, sizeof shown_, format, value);
+  // A list that reloads every row's value redraws only the edits whose text
+  // changes.
+  char now[sizeof shown_] = "";
+  GetWindowTextA(window, now, sizeof now);
+  if (strcmp(now, shown_) != 0) SetWindowTextA(window, shown_);
 }
 
 template <typename T>
@@ -237,6 +245,9 @@ void UDLGNUMBER<T>::ReadValue() {
   if (window == nullptr) return;
   char text[20] = "";
   GetWindowTextA(window, text, sizeof text);  // at most 19 characters
+  // The text the wrapper wrote, untouched: the value it stands for is kept
+  // as it is, not rounded to what the format shows.
+  if (strncmp(text, shown_, sizeof text - 1) == 0) return;
   T v;
   if (ParseEditNumber(text, &v)) {
     v = Clamped(v);

@@ -1,7 +1,8 @@
 // Edit box wrappers: text, integer and float. Enter and leaving the control
 // notify the dialog (Enter once, without a line break); the changed flag is
 // set only when the text or value differs from what was last set or read,
-// so focus moving through a dialog changes nothing.
+// so focus moving through a dialog changes nothing. A number shown rounded
+// ("%.2f" of 0.333) keeps its exact value until the user edits the text.
 #pragma once
 
 #include <string>
@@ -13,6 +14,10 @@ class UDLGTEXT : public UDLG {
   int changed = 0;
   int select_pending = 0;
   int text_set = 0;
+  // Whether the latest notification came from Enter rather than from the
+  // focus leaving: a dialog that applies a field at once on Enter must not
+  // apply it when the focus merely passes on (to Cancel, say).
+  int entered = 0;
 
   void Bind(HWND dlg, int id);
   // A null format empties the control.
@@ -60,6 +65,9 @@ class UDLGNUMBER : public UDLG {
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The text last written, so that reading back what the control still
+  // shows changes nothing.
+  char shown_[64] = "";
   void ReadValue();
   void WriteText();
   T Clamped(T v) const;

@@ -58,8 +58,9 @@ bool UDLGITEMS::SelectData(LPARAM data) {
   if (window == nullptr) return false;
   LRESULT n = SendMessageA(window, messages_->get_count, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
+    // The index is valid, so whatever comes back is the item's data: -1
+    // (the value of CB_ERR) is an identifier like any other.
     LRESULT d = SendMessageA(window, messages_->get_data, static_cast<WPARAM>(i), 0);
-    if (d == messages_->error) continue;
     if (messages_->skip_null_data && d == 0) continue;
     if (d == data) {
       Select(static_cast<int>(i));
@@ -70,8 +71,8 @@ bool UDLGITEMS::SelectData(LPARAM data) {
 }
 
 LRESULT UDLGITEMS::SelectedData() const {
+  // The selection index tells the error; the data may be any value.
   int i = Selected();
   if (i < 0) return 0;
-  LRESULT d = SendMessageA(window, messages_->get_data, static_cast<WPARAM>(i), 0);
-  return d == messages_->error ? 0 : d;
+  return SendMessageA(window, messages_->get_data, static_cast<WPARAM>(i), 0);
 }

@@ -21,9 +21,14 @@ void UDLGSPIN<T>::Bind(HWND dlg, int id) {
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&icc);
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
+  // The dialog manager tabs through its children in z-order: the container
+  // takes the edit's place there, not the end.
+  HWND before = GetWindow(edit_window, GW_HWNDPREV);
   if (CreateChild("static", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY, box, dlg, id, module, SW_SHOW) ==
       nullptr)
     return;
+  SetWindowPos(window, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   // The dialog sees the container under the template's id.
   SetWindowLongPtrA(edit_window, GWLP_ID, 0);
   SetParent(edit_window, window);
@@ -72,6 +77,14 @@ LRESULT UDLGSPIN<T>::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       if (edit.window != nullptr) EnableWindow(edit.window, static_cast<BOOL>(wparam));
       if (updown != nullptr) EnableWindow(updown, static_cast<BOOL>(wparam));
       break;
+    case WM_SETFOCUS:
+      // Tab reaches the container; the keys belong to the edit inside, with
+      // its text selected as the dialog manager does for an edit.
+      if (edit.window != nullptr && IsWindowEnabled(edit.window)) {
+        SetFocus(edit.window);
+        SendMessageA(edit.window, EM_SETSEL, 0, -1);
+      }
+      return 0;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       break;

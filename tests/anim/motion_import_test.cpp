@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/bvh_export.h"
 #include "anim/bvh_import.h"
 #include "bvh_samples.h"
 #include "persist/model_snapshot.h"
@@ -197,6 +198,40 @@ TEST(MotionImport, NamesMatchExactlyFirstThenIgnoringCaseOneJointABone) {
   EXPECT_TRUE(r.Said("ボーン「Hip」に対応するジョイントがありません"));
   EXPECT_TRUE(r.Said("ボーン「\x83\x41」に対応するジョイントがありません"));
   EXPECT_TRUE(r.Said("ジョイント4個のうち2個をボーンに対応付けました"));
+}
+
+// An export writes names the reader can read back (blanks, brackets and
+// commas as "_"): the motion comes back onto the rig it was exported from.
+TEST(MotionImport, AMotionExportedFromARigComesBackOntoIt) {
+  DL_MODEL rig;
+  DL_BONE* hips = Bone(&rig, nullptr, "Hips Center", VEC3(0, 90, 0), VEC3(0, 100, 0));
+  DL_BONE* arm = Bone(&rig, hips, "Left Arm(1)", VEC3(0, 100, 0), VEC3(20, 100, 0));
+  DL_BONE* hand = Bone(&rig, arm, "手,指", VEC3(20, 100, 0), VEC3(30, 100, 0));
+  DL_BONE* head = Bone(&rig, hips, "{head}", VEC3(0, 100, 0), VEC3(0, 115, 0));
+  DL_MOT* mot = rig.NewNamedMotion();
+  mot->SetEndFrame(4);
+  hips->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(0, 0, 0)));
+  hips->tracks.current->trs.SetKey(3, DL_VALUE::Vec3(VEC3(6, -3, 9)));
+  const DL_BONE* turned[] = {hips, arm, hand, head};
+  for (int i = 0; i < 4; ++i) {
+    DL_CHANNEL& rot = turned[i]->tracks.current->rot;
+    rot.SetKey(0, DL_VALUE::Quat(QUAT::Identity()));
+    rot.SetKey(3, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(1, 2, 3 - i).Normalized(), 0.4f + 0.2f * i)));
+  }
+  std::vector<std::vector<VEC3>> posed;
+  for (int f = 0; f < 4; ++f) posed.push_back(PosedPoints(&rig, static_cast<float>(f)));
+  std::string text;
+  ASSERT_TRUE(FormatBvhMotion(&rig, mot, &text, UMESS()));
+  EXPECT_NE(text.find("ROOT Hips_Center"), std::string::npos);
+  EXPECT_NE(text.find("JOINT Left_Arm_1_"), std::string::npos);
+  EXPECT_NE(text.find("JOINT _head_"), std::string::npos);
+
+  IMPORTED r = Apply(&rig, text);
+  ASSERT_NE(r.motion, nullptr);
+  EXPECT_TRUE(r.Said("ジョイント4個のうち4個をボーンに対応付けました"));
+  float tolerance = 1e-4f * SkeletonSize(rig);
+  for (int f = 0; f < 4; ++f)
+    EXPECT_TRUE(SamePoints(PosedPoints(&rig, static_cast<float>(f)), posed[f], tolerance)) << "frame " << f;
 }
 
 TEST(MotionImport, NothingChangesWithoutAMatchFramesOrAnAcceptedFile) {

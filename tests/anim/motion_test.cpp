@@ -153,4 +153,31 @@ TEST(KeyCommands, CreateKeysFollowsTheBonesKeyingFlags) {
   EXPECT_FALSE(CreateKeys(&model));
 }
 
+// Key commands that change no key say so: the controller records an undo
+// step only for a change.
+TEST(KeyCommands, CommandsThatChangeNoKeySaySo) {
+  DL_MODEL model;
+  DL_MOT* m = model.NewNamedMotion();
+  m->SetCurrentFrame(3);
+  EXPECT_FALSE(CreateKeys(&model));  // no bones
+  DL_BONE* a = model.NewBoneAsLastChild(nullptr);
+  model.MakeCurrentMotion(m);
+  EXPECT_TRUE(CreateKeys(&model));
+  EXPECT_FALSE(CreateKeys(&model));  // the same keys again
+  a->tracks.current->rot.keys[0]->value = DL_VALUE::Quat(QUAT(0, 1, 0, 0));
+  m->SetCurrentFrame(3.5f);  // the same integer frame: the key takes the value the channel gives there
+  EXPECT_FALSE(CreateKeys(&model));
+  m->SetCurrentFrame(5);
+  EXPECT_TRUE(CreateKeys(&model));
+  // A motion reset only poses the bones again: a change when the pose was
+  // not what the keys give.
+  EXPECT_FALSE(MotionReset(&model));
+  a->pose_rot = QUAT::Identity();
+  EXPECT_TRUE(MotionReset(&model));
+  EXPECT_EQ(a->pose_rot, QUAT(0, 1, 0, 0));
+  // Resetting the bone at a frame keyed with the identity pose changes nothing.
+  EXPECT_TRUE(a->tracks.current->ResetAt(5));
+  EXPECT_FALSE(a->tracks.current->ResetAt(5.25f));
+}
+
 }  // namespace

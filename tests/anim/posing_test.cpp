@@ -146,15 +146,48 @@ TEST_F(PosingTest, TwistTurnsTheRollTowardsTheGoal) {
 TEST_F(PosingTest, ZeroLengthBonesAreLeftAlone) {
   DL_BONE* z = Bone(nullptr, VEC3(1, 1, 1), VEC3(1, 1, 1), false);
   Settle();
-  PoseAim(&m, z, VEC3(5, 5, 5), false);
-  PoseTwist(&m, z, VEC3(5, 5, 5), false);
-  PoseIk(&m, z, VEC3(5, 5, 5), false);
+  EXPECT_FALSE(PoseAim(&m, z, VEC3(5, 5, 5), false));
+  EXPECT_FALSE(PoseTwist(&m, z, VEC3(5, 5, 5), false));
+  EXPECT_FALSE(PoseIk(&m, z, VEC3(5, 5, 5), false));
   EXPECT_EQ(RotKeys(z), 0);
   EXPECT_EQ(z->pose_rot, QUAT::Identity());
   DL_BONE* a = Bone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0), false);
   Settle();
-  PoseAim(&m, a, VEC3(0, 0, 0), false);  // the goal on the pivot
+  EXPECT_FALSE(PoseAim(&m, a, VEC3(0, 0, 0), false));  // the goal on the pivot
   EXPECT_EQ(RotKeys(a), 0);
+}
+
+// Each posing operation says whether it changed a key, which is what a
+// drag's undo step stands for: without a motion the pose moves but nothing
+// of it is kept.
+TEST_F(PosingTest, PosingReportsWhetherAKeyChanged) {
+  DL_BONE* a = Bone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0), false);
+  DL_BONE* b = Bone(a, VEC3(0, 1, 0), VEC3(1, 1, 0), true);
+  Settle();
+  struct POSE {
+    const char* what;
+    bool (*pose)(DL_MODEL*, DL_BONE*, const VEC3&, bool);
+    VEC3 goal;
+  } poses[] = {{"translate", PoseTranslate, VEC3(0.5f, 1.2f, 0)},
+               {"ik", PoseIk, VEC3(0.6f, 1.5f, 0)},
+               {"twist", PoseTwist, VEC3(0.5f, 1, 1)},
+               {"aim", PoseAim, VEC3(0.5f, 2, 0.5f)}};
+  for (const POSE& p : poses) {
+    EXPECT_TRUE(p.pose(&m, b, p.goal, true)) << p.what;
+    // The same key again is no change.
+    b->SetPoseRotation(b->pose_rot);
+    EXPECT_FALSE(b->SetPoseRotation(b->pose_rot)) << p.what;
+    b->SetPoseTranslation(b->pose_trs);
+    EXPECT_FALSE(b->SetPoseTranslation(b->pose_trs)) << p.what;
+  }
+  m.RemoveMotion(mot);
+  ASSERT_EQ(m.current_motion, nullptr);
+  for (const POSE& p : poses) {
+    QUAT before = b->pose_rot;
+    VEC3 moved = b->pose_trs;
+    EXPECT_FALSE(p.pose(&m, b, p.goal + VEC3(0.1f, 0, 0), true)) << p.what;
+    EXPECT_TRUE(b->pose_rot != before || b->pose_trs != moved) << p.what;  // the pose moved all the same
+  }
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ class ControllerTest : public ::testing::Test {
 
   static int MQAPI Event(MQDocument doc, int code, void* option) {
     HOST_EVENT_SCOPE scope;
-    return DispatchEvent(target, doc, code, option);
+    // The host knows it is inside an event (see REFHOST::check_context).
+    ++RefHost().context_depth;
+    int result = DispatchEvent(target, doc, code, option);
+    --RefHost().context_depth;
+    return result;
   }
   static void Log(const char* line, void* context) {
     static_cast<std::vector<std::string>*>(context)->push_back(line);

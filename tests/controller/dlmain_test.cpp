@@ -2,7 +2,11 @@
 // settings, through host events.
 #include <string.h>
 
+#include <functional>
+
 #include "anim/key_commands.h"
+#include "anim/motbone.h"
+#include "mesh/objvert.h"
 #include "model/clipboard.h"
 #include "tests/controller/controller_fixture.h"
 
@@ -155,6 +159,82 @@ TEST_F(ControllerTest, ActivationHidesTheHostObjectsAndShowsCopies) {
   EXPECT_FALSE(FakeUi().visible[PANEL_COMMAND]);
 }
 
+// Shutdown switches the display off while the host is still there, and
+// keeps the data: a host that saves after it still writes it. What is left
+// for the library's unload only frees memory.
+TEST_F(ControllerTest, ShutdownSwitchesTheDisplayOffAndASaveAfterItStillWritesTheData) {
+  Start();
+  RH_OBJECT* shown = AddStrip("a", 2);
+  RH_OBJECT* hidden = AddStrip("b", 2);
+  hidden->visible = 0;
+  FakeUi().host_panel = reinterpret_cast<void*>(0x1234);
+  OpenDocument();
+  RH_OBJECT* unbound = AddStrip("new", 1);  // not taken over: only the switch hides it
+  Activate(true);
+  plugin->SetMode(MODE_WEIGHT);  // the vertex-colour material exists too
+  AddBone(nullptr, "腰", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->ToggleUndeformedObjects();
+  ASSERT_EQ(RefHost().document->draw_objects.size(), 2u);
+  ASSERT_FALSE(RefHost().document->draw_materials.empty());
+  ASSERT_EQ(unbound->visible, 0u);
+  int stops = FakeUi().stops;
+
+  Send(EV_SHUTDOWN);
+  EXPECT_TRUE(RefHost().document->draw_objects.empty());
+  EXPECT_TRUE(RefHost().document->draw_materials.empty());
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(hidden->visible, 0u);
+  EXPECT_EQ(unbound->visible, 0xFFFFFFFFu);
+  EXPECT_EQ(FakeUi().host_panel_shows, 1);
+  EXPECT_GT(FakeUi().stops, stops);
+  for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_FALSE(FakeUi().visible[p]) << p;
+
+  // The host saves after the event: the data is written.
+  EXPECT_EQ(Save(), 1);
+  EXPECT_EQ(shown->visible, 0xFFFFFFFFu);
+
+  // The library unloads after the host main window destroyed the panels:
+  // only memory goes, the host is asked nothing.
+  for (bool& e : FakeUi().exists) e = false;
+  size_t requests = RefHost().requests.size();
+  delete plugin;
+  plugin = nullptr;
+  EXPECT_EQ(RefHost().requests.size(), requests);
+
+  // The next start reads what was saved.
+  plugin = new DLMAIN();
+  target = plugin;
+  Start();
+  OpenDocument();
+  EXPECT_EQ(Bones(), "腰");
+}
+
+// The undeformed-object switch, pressed in a panel outside any host event,
+// asks the host to redraw inside the host's callback only.
+TEST_F(ControllerTest, TheUndeformedObjectSwitchRedrawsInsideTheHostsCallback) {
+  static int draws_outside = 0;
+  struct WATCH {
+    static int MQAPI Event(MQDocument doc, int code, void* option) {
+      if (code == EV_DRAW && HostEventDepth() == 0) ++draws_outside;
+      return ControllerTest::Event(doc, code, option);
+    }
+  };
+  draws_outside = 0;
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().plugin_event = WATCH::Event;
+  int draws = RefHost().draw_passes;
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  plugin->ToggleUndeformedObjects();
+  plugin->ToggleUndeformedObjects();
+  plugin->ClosePanelBracket();
+  EXPECT_GT(RefHost().draw_passes, draws);
+  EXPECT_EQ(draws_outside, 0);
+  RefHost().plugin_event = Event;
+}
+
 TEST_F(ControllerTest, ModesChooseTheirPanelsAndModelFlagsWithoutAnUndoStep) {
   struct CASE {
     int key;
@@ -225,28 +305,43 @@ TEST_F(ControllerTest, UndoAndRedoRestoreThePreviousData) {
   EXPECT_TRUE(Logged("アンドゥ失敗!!(7)"));
 }
 
+// Whether the object's display copy shows every vertex in its weight colour.
+bool DisplayShowsWeights(const DL_OBJ* o) {
+  const RH_OBJECT* display = static_cast<const RH_OBJECT*>(o->display);
+  if (display == nullptr) return false;
+  for (const DL_OBJVERT* v : o->vertices)
+    for (const auto& corner : v->corners) {
+      int f = o->face_map[corner.first];
+      if (f < 0) continue;
+      if (display->faces[f].colours[corner.second] != v->weights.colour) return false;
+    }
+  return true;
+}
+
 TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
   // Each case starts from two fresh bones (the first current, both
-  // selected) keyed at frame 0 with the keys selected, and the keys or the
-  // bones on the clipboard; the object flags carry over from case to case.
+  // selected) keyed at frame 0 with the keys selected, the current frame at
+  // 3, the keys or the bones on the clipboard and the object's flags as at
+  // opening. The case's own preparation follows; then the command runs
+  // once where it changes something and once where it changes nothing.
+  enum NO_CHANGE {
+    AGAIN,        // the same command once more
+    NO_MOTION,    // no current motion
+    NO_BONES,     // no bones
+    NO_OBJECTS,   // a document without bound objects
+    NO_OBJECT,    // no current object
+    UNSELECTED,   // no bone selected and none current
+    REFUSED,      // the motion command forbids it
+    CANCELLED,    // its dialog is cancelled
+  };
   struct CASE {
     int id;
     bool undo_step;  // one step when the operation changed something
-    int panel;       // refreshed, or -1 when the case changes nothing
-  } cases[] = {
-      {40018, false, PANEL_TRACK},    {40019, false, PANEL_TRACK},    {40051, false, PANEL_TRACK},
-      {40020, true, PANEL_TRACK},     {40021, true, PANEL_OBJLIST},   {40023, true, PANEL_OBJLIST},
-      {40036, true, PANEL_OBJLIST},   {40012, true, PANEL_TRACK},     {40022, false, -1},
-      {40005, false, -1},             {40025, true, PANEL_BONELIST},  {40024, true, PANEL_BONELIST},
-      {40052, true, PANEL_BONELIST},  {40035, true, PANEL_BONELIST},  {40006, true, PANEL_BONELIST},
-      {40009, false, PANEL_BONELIST}, {40011, false, PANEL_BONELIST}, {40010, false, PANEL_BONELIST},
-      {40033, false, PANEL_BONELIST}, {40027, false, PANEL_BONELIST}, {40064, false, PANEL_BONELIST},
-      {40007, false, -1},             {40008, false, PANEL_BONELIST}, {40031, false, -1},
-      {40032, false, PANEL_BONELIST}, {40055, false, PANEL_BONELIST}, {40053, false, -1},
-      {40054, false, PANEL_BONELIST}, {40056, false, PANEL_BONELIST}, {40003, true, PANEL_OBJLIST},
-      {40042, true, PANEL_OBJLIST},   {40057, false, -1},             {40058, false, PANEL_OBJLIST},
-      {40059, false, PANEL_OBJLIST},  {40060, false, -1},             {40061, false, PANEL_OBJLIST},
-      {40062, false, PANEL_OBJLIST},
+    int panel;       // refreshed, or -1 when the case refreshes no panel
+    NO_CHANGE quiet;
+    std::function<void()> prepare;
+    bool row;      // a row command, at the unselected bone c
+    bool weights;  // the display copy shows the weight colours after it
   };
   Start();
   AddStrip("a", 2);
@@ -254,28 +349,171 @@ TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
   Activate(true);
   plugin->SetMode(MODE_MOTION);  // the timeline, bone list and object list are shown
   DL_MODEL* m = plugin->model;
-  for (const CASE& c : cases) {
-    m->SetFlag(MODEL_MOTION, false);  // bone edits are refused in the motion command
+  DL_OBJ* o = m->objects[0];
+  const uint32_t object_flags = o->flags;
+  DL_BONE* a = nullptr;
+  DL_BONE* c = nullptr;
+  // A pose that its keys do not give.
+  auto stale_pose = [&] { a->pose_rot = QUAT::FromAxisAngle(VEC3(0, 0, 1), 0.5f); };
+  // The weight command's display, which shows weight colours only after a
+  // command pushes them: the display copy has the object's own until then.
+  auto weight_view = [&] {
+    o->Recolour();
+    m->SetFlag(MODEL_WEIGHT, false);
+    m->WriteAllFaceColours();
+    m->SetFlag(MODEL_WEIGHT, true);
+  };
+  // One group's weights on every other vertex, and that display.
+  auto weights = [&] {
+    while (!o->weight_groups.empty()) o->DeleteGroup(o->weight_groups[0]);
+    o->current_weight_group = o->NewGroup();
+    for (int i = 0; i < o->VertexCount(); i += 2) o->SetVertexWeight(i, o->current_weight_group, 0.5f);
+    weight_view();
+    ASSERT_FALSE(DisplayShowsWeights(o));
+  };
+  auto morph = [&] { o->NewMorph(); };
+  // The alignment dialog answers OK with every point on x = 3.
+  auto align = [&] {
+    FakeUi().dialog = [this](int, void*, int32_t, const float*) {
+      plugin->align.axis = 0;
+      plugin->align.value = VEC3(3, 0, 0);
+      plugin->align.use_reference = false;
+      return 1;
+    };
+  };
+  const CASE cases[] = {
+      {40018, false, PANEL_TRACK, NO_MOTION, nullptr, false, false},
+      {40019, false, PANEL_TRACK, NO_MOTION, nullptr, false, false},
+      {40051, false, PANEL_TRACK, NO_MOTION, nullptr, false, false},
+      {40020, true, PANEL_TRACK, AGAIN, nullptr, false, false},
+      {40020, true, PANEL_TRACK, NO_BONES, nullptr, false, false},
+      {40021, true, PANEL_OBJLIST, AGAIN, nullptr, false, false},
+      {40023, true, PANEL_OBJLIST, NO_MOTION, nullptr, false, false},
+      {40036, true, PANEL_OBJLIST, AGAIN, nullptr, false, false},
+      // A pose update: the views and the timeline follow, nothing to undo.
+      {40012, false, PANEL_TRACK, AGAIN, stale_pose, false, false},
+      {40022, false, -1, AGAIN, nullptr, false, false},
+      {40005, false, -1, AGAIN, nullptr, false, false},
+      {40025, true, PANEL_BONELIST, UNSELECTED, nullptr, false, false},
+      {40024, true, PANEL_BONELIST, REFUSED, nullptr, false, false},
+      {40052, true, PANEL_BONELIST, REFUSED, nullptr, false, false},
+      // Deleting the current bone makes the next one current and selected:
+      // a second delete deletes that one.
+      {40035, true, PANEL_BONELIST, UNSELECTED, nullptr, false, false},
+      {40006, true, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40026, true, -1, AGAIN, align, false, false},
+      {40026, true, -1, CANCELLED, align, false, false},
+      // The selection commands refresh in every case.
+      {40009, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40011, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40010, false, PANEL_BONELIST, NO_BONES, nullptr, false, false},
+      {40033, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40027, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40064, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40007, false, -1, NO_BONES, nullptr, false, false},
+      {40008, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40031, false, -1, NO_BONES, nullptr, false, false},
+      {40032, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40055, false, PANEL_BONELIST, NO_BONES, nullptr, false, false},
+      {40053, false, -1, NO_BONES, nullptr, false, false},
+      {40054, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40056, false, PANEL_BONELIST, NO_BONES, nullptr, false, false},
+      {40040, true, PANEL_OBJLIST, NO_OBJECT, morph, false, false},
+      {40003, true, PANEL_OBJLIST, NO_MOTION, nullptr, false, false},
+      {40042, true, PANEL_OBJLIST, NO_BONES, weight_view, false, true},
+      {40043, true, -1, AGAIN, weights, false, true},
+      {40044, true, -1, AGAIN, weights, false, true},
+      {40045, true, -1, AGAIN, weights, false, true},
+      {40046, true, -1, AGAIN, weights, false, true},
+      {40057, false, -1, AGAIN, nullptr, false, false},
+      {40058, false, PANEL_OBJLIST, AGAIN, nullptr, false, false},
+      {40059, false, PANEL_OBJLIST, NO_OBJECTS, nullptr, false, false},
+      {40060, false, -1, AGAIN, nullptr, false, false},
+      {40061, false, PANEL_OBJLIST, AGAIN, nullptr, false, false},
+      {40062, false, PANEL_OBJLIST, NO_OBJECTS, nullptr, false, false},
+      {40063, true, -1, AGAIN, weights, false, true},
+      {40037, false, -1, CANCELLED, nullptr, false, false},
+      {40038, false, -1, CANCELLED, nullptr, false, false},
+      {40039, false, -1, CANCELLED, nullptr, false, false},
+      {40041, false, -1, CANCELLED, nullptr, false, false},
+      // The bone list row's menu re-parents the selected bones at c.
+      {40066, true, PANEL_BONELIST, AGAIN, nullptr, true, false},
+      {40067, true, PANEL_BONELIST, AGAIN, nullptr, true, false},
+      {40068, true, PANEL_BONELIST, AGAIN, nullptr, true, false},
+      {40069, true, PANEL_BONELIST, AGAIN, nullptr, true, false},
+  };
+  int states = 0;
+  int refreshes[PANEL_SET_COUNT + 1];
+  auto mark = [&] {
+    states = UndoStates();
+    memcpy(refreshes, FakeUi().refreshes, sizeof refreshes);
+  };
+  auto run = [&](const CASE& k) {
+    if (k.row) return plugin->RunRowCommand(k.id, c->id);
+    return plugin->RunCommand(k.id);
+  };
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.id);
+    m->SetFlag(MODEL_MOTION | MODEL_WEIGHT, false);  // bone edits are refused in the motion command
+    m->MakeCurrentMotion(m->motions[0]);
+    m->current_motion->SetCurrentFrame(0);
     m->DeleteAllBones();
-    DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+    a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
     AddBone(a, "b", VEC3(0, 1, 0), VEC3(0, 2, 0));
+    c = AddBone(nullptr, "c", VEC3(1, 0, 0), VEC3(1, 1, 0));
     m->current_bone = a;
-    m->current_object = m->objects[0];
+    m->current_object = o;
+    o->flags = object_flags;
     SelectAllBones(m);
+    c->SetFlag(BONE_ANY_SELECTION, false);
     ASSERT_TRUE(CreateKeys(m));
     ASSERT_TRUE(SelectAllKeys(m));
+    m->current_motion->SetCurrentFrame(3);
+    m->FullPoseUpdate();
+    FakeUi().dialog = nullptr;
     // One clipboard: bones for the bone pastes, keys otherwise.
-    ASSERT_TRUE(c.id == 40024 || c.id == 40052 ? CopyBones(m) : CopyKeys(m));
-    int states = UndoStates();
-    int refreshes[PANEL_SET_COUNT + 1];
-    memcpy(refreshes, FakeUi().refreshes, sizeof refreshes);
-    ASSERT_TRUE(plugin->RunCommand(c.id)) << c.id;
-    EXPECT_EQ(UndoStates() - states, c.undo_step ? 1 : 0) << c.id;
-    if (c.panel >= 0) {
-      EXPECT_GT(FakeUi().refreshes[c.panel], refreshes[c.panel]) << c.id;
+    ASSERT_TRUE(k.id == 40024 || k.id == 40052 ? CopyBones(m) : CopyKeys(m));
+    if (k.prepare) k.prepare();
+
+    mark();
+    ASSERT_TRUE(run(k));
+    EXPECT_EQ(UndoStates() - states, k.undo_step ? 1 : 0);
+    if (k.panel >= 0) {
+      EXPECT_GT(FakeUi().refreshes[k.panel], refreshes[k.panel]);
     } else {
-      for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_EQ(FakeUi().refreshes[p], refreshes[p]) << c.id << " " << p;
+      for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_EQ(FakeUi().refreshes[p], refreshes[p]) << p;
     }
+    if (k.weights) {
+      EXPECT_TRUE(DisplayShowsWeights(o));
+    }
+
+    // Now where it changes nothing: no undo step, and no refresh but the
+    // one the selection commands always give.
+    std::vector<DL_OBJ*> objects;
+    switch (k.quiet) {
+      case AGAIN: break;
+      case NO_MOTION: m->MakeCurrentMotion(nullptr); break;
+      case NO_BONES: m->DeleteAllBones(); break;
+      case NO_OBJECTS: objects.swap(m->objects); break;
+      case NO_OBJECT: m->current_object = nullptr; break;
+      case UNSELECTED:
+        m->current_bone = nullptr;
+        DeselectAllBones(m);
+        break;
+      case REFUSED: m->SetFlag(MODEL_MOTION, true); break;
+      case CANCELLED: FakeUi().dialog = nullptr; break;
+    }
+    bool refreshes_anyway =
+        k.id == 40009 || k.id == 40010 || k.id == 40011 || k.id == 40033 || k.id == 40027 || k.id == 40064;
+    mark();
+    ASSERT_TRUE(run(k));
+    EXPECT_EQ(UndoStates(), states) << "no change";
+    if (refreshes_anyway) {
+      EXPECT_GT(FakeUi().refreshes[k.panel], refreshes[k.panel]) << "no change";
+    } else {
+      for (int p = 0; p <= PANEL_SET_COUNT; ++p) EXPECT_EQ(FakeUi().refreshes[p], refreshes[p]) << "no change " << p;
+    }
+    if (k.quiet == NO_OBJECTS) objects.swap(m->objects);
   }
   EXPECT_FALSE(plugin->RunCommand(40016));  // not a menu command of the table
 }
@@ -322,6 +560,54 @@ TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
   EXPECT_EQ(o->visible, 0u);  // still active
   Activate(false);
   EXPECT_EQ(o->visible, 0xFFFFFFFFu);
+}
+
+// The question runs a message loop: an undo or the end of the document
+// meanwhile makes the answer refer to data that is gone, which freezes
+// nothing.
+TEST_F(ControllerTest, FreezeAnsweredAfterTheModelChangedFreezesNothing) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  FakeUi().during_confirm = [this, states] { Undo(states); };
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(Bones(), "a");
+  EXPECT_EQ(UndoStates(), states);
+  FakeUi().during_confirm = [this] { Send(EV_END_DOCUMENT); };
+  EXPECT_FALSE(plugin->Freeze(nullptr));
+  EXPECT_EQ(plugin->model, nullptr);
+  EXPECT_EQ(UndoStates(), states);
+}
+
+// The host's undo restores its objects as they were, visibility included:
+// a state recorded before activation shows them again. The plug-in, still
+// active, hides them and gives that visibility back when switched off.
+TEST_F(ControllerTest, HostUndoToAStateBeforeActivationKeepsBoundObjectsHidden) {
+  Start();
+  RH_OBJECT* o = AddStrip("a", 2);
+  o->visible = 3;
+  OpenDocument();
+  Activate(true);
+  EXPECT_EQ(o->visible, 0u);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  o->visible = 5;  // the host gives back its state 0
+  Undo(0);
+  EXPECT_EQ(Bones(), "");
+  EXPECT_EQ(o->visible, 0u);
+  Redo(states);  // the host's state after activation has the object hidden
+  EXPECT_EQ(Bones(), "a");
+  EXPECT_EQ(o->visible, 0u);
+  o->visible = 5;
+  Undo(0);
+  Activate(false);
+  EXPECT_EQ(o->visible, 5u);
 }
 
 TEST_F(ControllerTest, TheUndeformedObjectSwitchRestoresWhatEachObjectHad) {
@@ -406,6 +692,28 @@ TEST_F(ControllerTest, PanelWorkOutsideHostEventsGoesThroughTheHostCallback) {
   EXPECT_EQ(RefHost().station_callbacks, callbacks + 2);
 }
 
+// A mode button that changes the display mode rebuilds the display copies:
+// document work, which a panel's handler hands to the host's callback.
+TEST_F(ControllerTest, ModeButtonsRebuildTheDisplayInsideTheHostCallback) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().check_context = true;
+  ASSERT_TRUE(plugin->OpenPanelBracket());
+  int callbacks = RefHost().station_callbacks;
+  size_t requests = RefHost().requests.size();
+  plugin->SetMode(MODE_WEIGHT);
+  plugin->SetMode(MODE_SELECT);
+  plugin->ToggleSelectedFaces();
+  plugin->ClosePanelBracket();
+  EXPECT_EQ(plugin->model->display_mode, 4);
+  EXPECT_TRUE(plugin->model->HasFlag(MODEL_SELECTED_FACES));
+  EXPECT_GT(RefHost().requests.size(), requests);
+  EXPECT_GT(RefHost().station_callbacks, callbacks);
+  EXPECT_TRUE(RefHost().faults.empty()) << RefHost().faults[0];
+}
+
 TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
   Start();
   AddStrip("a", 2);
@@ -437,6 +745,92 @@ TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
   plugin->RunAlignment(nullptr);
   EXPECT_EQ(UndoStates(), states);  // the dialog's answer no longer applies
   EXPECT_EQ(Bones(), "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AnObjectGoneFromTheHostMakesThePanelsDropTheirRecords) {
+  Start();
+  AddStrip("a", 2);
+  AddStrip("b", 2);
+  OpenDocument();
+  Activate(true);
+  ASSERT_EQ(plugin->model->objects.size(), 2u);
+  uint32_t generation = plugin->model_generation;
+  int drops = FakeUi().drops;
+  // An edit that keeps every object drops nothing.
+  RefHost().document->objects[0]->AddVertex(MQPoint{9, 9, 9});
+  Send(EV_OBJECT_MODIFIED);
+  Send(EV_UPDATE_230);
+  EXPECT_EQ(FakeUi().drops, drops);
+  EXPECT_EQ(plugin->model_generation, generation);
+  // Deleting an object destroys its record: whoever showed it forgets it,
+  // whichever event brings the change.
+  RefHost().document->DeleteObject(1);
+  Send(EV_OBJECT_MODIFIED);
+  Send(EV_UPDATE_230);
+  EXPECT_EQ(plugin->model->objects.size(), 1u);
+  EXPECT_GT(FakeUi().drops, drops);
+  EXPECT_NE(plugin->model_generation, generation);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ObjectOptionsRecordAStepOnlyForAChange) {
+  Start();
+  AddStrip("a", 1);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);
+  DL_BONE* b = AddBone(nullptr, "b", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  b->tracks.current->trs.SetKey(0, DL_VALUE::Vec3(VEC3(5, 0, 0)));
+  plugin->model->FullPoseUpdate();
+  DL_OBJ* o = plugin->model->objects[0];
+  int32_t uid = o->object_uid;
+  struct CASE {
+    const char* what;
+    int answer;                      // the dialog's end code
+    std::function<void(DL_OBJ*)> edit;  // what the user changed
+    bool step;
+  } cases[] = {
+      {"OK without a change", 1, [](DL_OBJ*) {}, false},
+      {"Cancel", 0, [](DL_OBJ*) {}, false},
+      {"OK with the bone", 1,
+       [b](DL_OBJ* x) {
+         x->SetFlag(OBJ_USE_WEIGHT, false);
+         x->SetObjBone(b);
+       },
+       true},
+  };
+  for (const CASE& c : cases) {
+    FakeUi().dialog = [&c, this, uid](int dialog, void*, int32_t record, const float*) {
+      EXPECT_EQ(dialog, DIALOG_OBJOPTION);
+      EXPECT_EQ(record, uid);
+      c.edit(plugin->model->FindObjectByUid(uid));
+      return c.answer;
+    };
+    int states = UndoStates();
+    plugin->RunObjectOptions(nullptr, uid);
+    EXPECT_EQ(UndoStates(), states + (c.step ? 1 : 0)) << c.what;
+  }
+  // The object follows its bone at once.
+  VEC3 moved = b->matrix.Transform(o->EditedShape(o->vertices[0]));
+  EXPECT_EQ(o->vertices[0]->skinned_pos, moved);
+  EXPECT_NE(moved, o->EditedShape(o->vertices[0]));
+
+  // A host undo while the dialog is open: the records it would compare
+  // with are gone, and no step follows the host's own undo.
+  int states = UndoStates();
+  FakeUi().dialog = [this, states](int, void*, int32_t, const float*) {
+    Undo(states - 1);
+    return 1;
+  };
+  plugin->RunObjectOptions(nullptr, uid);
+  EXPECT_EQ(UndoStates(), states);
 }
 
 }  // namespace

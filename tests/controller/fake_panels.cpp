@@ -37,11 +37,20 @@ void PanelShow(DL_PANELS*, int panel, bool show) {
 bool PanelVisible(const DL_PANELS*, int panel) { return PanelExists(nullptr, panel) && FakeUi().visible[panel]; }
 
 void PanelRefresh(DL_PANELS*, int panel) {
-  if (PanelExists(nullptr, panel)) ++FakeUi().refreshes[panel];
+  if (!PanelExists(nullptr, panel)) return;
+  ++FakeUi().refreshes[panel];
+  if (FakeUi().on_refresh) FakeUi().on_refresh(panel);
 }
 
-void PanelsDropRecords(DL_PANELS*) { ++FakeUi().drops; }
-void PanelsEmptyLists(DL_PANELS*) { ++FakeUi().empties; }
+void PanelsDropRecords(DL_PANELS*) {
+  ++FakeUi().drops;
+  if (FakeUi().on_drop_records) FakeUi().on_drop_records();
+}
+
+void PanelsEmptyLists(DL_PANELS*) {
+  ++FakeUi().empties;
+  if (FakeUi().on_empty_lists) FakeUi().on_empty_lists();
+}
 void PanelsStopPlayback(DL_PANELS*) { ++FakeUi().stops; }
 void* PanelWindow(const DL_PANELS*, int) { return nullptr; }
 
@@ -55,6 +64,7 @@ bool ShiftKeyHeld() { return FakeUi().shift_held; }
 bool ConfirmOkCancel(void*, const char*, const char* caption) {
   ++FakeUi().confirms;
   FakeUi().last_confirm_caption = caption;
+  if (FakeUi().during_confirm) FakeUi().during_confirm();
   return FakeUi().confirm;
 }
 

@@ -20,8 +20,15 @@ struct FAKE_UI {
   std::string save_bvh_path;  // the same for the dialog of a file to write
   // Runs while a file dialog is open (a host event meanwhile, say).
   std::function<void()> during_file_dialog;
+  // Runs while a question is open, before it is answered.
+  std::function<void()> during_confirm;
   void* host_panel = nullptr;
   bool host_panel_is_descendant = true;
+  // Run after a refresh, a drop of records or an emptying was counted, so
+  // that window tests can hand them on to real panels.
+  std::function<void(int panel)> on_refresh;
+  std::function<void()> on_drop_records;
+  std::function<void()> on_empty_lists;
   // Runs instead of a modal dialog; the answer is its end code.
   std::function<int(int dialog, void* owner, int32_t record_id, const float* values)> dialog;
 

@@ -1,9 +1,14 @@
 // The tools in a view of known camera, through the host's mouse and key
 // events, and the overlay they draw.
+#include <math.h>
+
 #include <algorithm>
+#include <string>
 
 #include "anim/channel.h"
 #include "anim/motbone.h"
+#include "anim/motion.h"
+#include "model/clipboard.h"
 #include "controller/drawing.h"
 #include "mesh/objweit.h"
 #include "mesh/objvert.h"
@@ -23,6 +28,12 @@ class ToolsTest : public ControllerTest {
   VEC3 Screen(const VEC3& w) {
     float in[3] = {w.x, w.y, w.z}, out[3];
     scene().WorldToScreen(in, out);
+    return VEC3(out[0], out[1], out[2]);
+  }
+  // The world point of view pixel (x, y) at depth z, as the host maps it.
+  VEC3 World(float x, float y, float z) {
+    float in[3] = {x, y, z}, out[3];
+    scene().ScreenToWorld(in, out);
     return VEC3(out[0], out[1], out[2]);
   }
   int Mouse(int code, float x, float y, int buttons = 0) {
@@ -100,20 +111,29 @@ TEST_F(ToolsTest, ABodyHitBeatsEarlierPointsAndMakesTheBoneCurrent) {
 
 TEST_F(ToolsTest, CtrlOnEmptySpaceKeepsTheSelectionAndStartsTheBand) {
   Open(MODE_SELECT);
-  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(-3, -3, 0), VEC3(-3, -2, 0));  // outside the band
+  DL_BONE* b = AddBone(nullptr, "b", VEC3(0, 0, 0), VEC3(0, 1, 0));
   a->SetFlag(BONE_SELECTED, true);
   VEC3 empty(20, 20, 0);
   Mouse(EV_LBUTTON_DOWN, empty.x, empty.y, BUTTON_LEFT | BUTTON_CTRL);
   EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
   EXPECT_TRUE(plugin->tools.band.active);
-  // The band over the bone selects it as a whole at release.
-  VEC3 far = Screen(VEC3(0.5f, 1.5f, 0)) + VEC3(20, 20, 0);
+  EXPECT_FALSE(b->HasFlag(BONE_SELECTED));
+  // The band from the top left past b's pivot selects b as a whole at
+  // release, and a stays selected.
+  VEC3 far = Screen(VEC3(0.5f, -0.5f, 0));
   Mouse(EV_LBUTTON_MOVE, far.x, far.y, BUTTON_LEFT | BUTTON_CTRL);
   Mouse(EV_LBUTTON_UP, far.x, far.y, BUTTON_CTRL);
   EXPECT_FALSE(plugin->tools.band.active);
+  EXPECT_TRUE(b->HasFlag(BONE_SELECTED));
+  EXPECT_TRUE(b->HasFlag(BONE_SEL_PIVOT));
+  EXPECT_TRUE(b->HasFlag(BONE_SEL_TARGET));
+  EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
+  EXPECT_FALSE(a->HasFlag(BONE_SEL_PIVOT));
   // Without Ctrl the same press deselects.
   Click(empty);
   EXPECT_FALSE(a->HasFlag(BONE_SELECTED));
+  EXPECT_FALSE(b->HasFlag(BONE_SELECTED));
 }
 
 TEST_F(ToolsTest, AMoveDragRecordsOneStepOnlyWhenItMoved) {
@@ -254,23 +274,292 @@ TEST_F(ToolsTest, ARightDragCancelsThePickUp) {
   EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
 }
 
+TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
+  AddStrip("skin", 4);
+  Open(MODE_WEIGHT);
+  DL_MODEL* m = plugin->model;
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(1, 0, 0));
+  DL_OBJ* o = m->objects[0];
+  m->current_object = o;
+  o->current_weight_group = o->NewGroup();
+  o->SetVertexWeight(0, o->current_weight_group, 0.4f);
+  m->preset_option = PEN_PALETTE;
+  o->palette_slot = 5;
+  int states = UndoStates();
+  VEC3 v0 = Screen(VEC3(0, 0, 0));
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  ASSERT_EQ(o->palette[5].Count(), 1);
+  EXPECT_EQ(UndoStates(), states + 1);
+  // An edit of the slot after it, undone, leaves the slot as picked up.
+  o->palette[5].SetByIndex(0, 0.9f);
+  plugin->RequestUndoStep();
+  Undo(states + 1);
+  o = plugin->model->objects[0];
+  ASSERT_EQ(o->palette[5].Count(), 1);
+  EXPECT_EQ(o->palette[5].GetByIndex(0), 0.4f);
+  // The pen's own weight is no document data.
+  m = plugin->model;
+  m->current_object = o;
+  o->current_weight_group = o->weight_groups[0];
+  m->preset_option = PEN_SINGLE;
+  m->current_preset->weight = 1.0f;
+  states = UndoStates();
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
+  EXPECT_EQ(UndoStates(), states);
+}
+
 TEST_F(ToolsTest, KeysInTheMotionCommandRecordOnlyChanges) {
   Open(MODE_MOTION);
-  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
   int states = UndoStates();
   auto key = [this](int k, int buttons) {
     KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
     return Send(EV_KEY_DOWN, option);
   };
+  EXPECT_EQ(key(0x0D, 0), TRUE);  // Enter without bones keys nothing
+  EXPECT_EQ(UndoStates(), states);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
   EXPECT_EQ(key(0x2E, 0), TRUE);  // Delete with nothing selected
   EXPECT_EQ(key('X', BUTTON_CTRL), TRUE);
   EXPECT_EQ(UndoStates(), states);
   EXPECT_EQ(key(0x0D, 0), TRUE);  // Enter keys the bone
   EXPECT_EQ(UndoStates(), states + 1);
+  EXPECT_EQ(key(0x0D, 0), TRUE);  // the same keys again: no change
+  EXPECT_EQ(UndoStates(), states + 1);
   EXPECT_EQ(key('A', BUTTON_CTRL), TRUE);
   EXPECT_EQ(key(0x2E, 0), TRUE);
   EXPECT_EQ(UndoStates(), states + 2);
   EXPECT_EQ(key('A', 0), FALSE);  // without its modifier
+}
+
+// Pasting and cutting keys pose the bones at once, through the menu and
+// through the keys of the motion tool alike.
+TEST_F(ToolsTest, PastingAndCuttingKeysPoseTheBones) {
+  Open(MODE_MOTION);
+  DL_MODEL* m = plugin->model;
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  DL_MOT* mot = m->current_motion;
+  DL_CHANNEL& rot = a->tracks.current->rot;
+  const QUAT turned = QUAT::FromAxisAngle(VEC3(0, 0, 1), 1.5707964f);  // the target to (-1, 0, 0)
+  auto key = [this](int k, int buttons) {
+    KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
+    return Send(EV_KEY_DOWN, option);
+  };
+  struct CASE {
+    const char* what;
+    int paste_command, cut_command;  // or 0: Ctrl+V, Ctrl+X in the view
+  } cases[] = {{"menu", 40023, 40036}, {"keys", 0, 0}};
+  for (const CASE& c : cases) {
+    // The clipboard holds the turn keyed at frame 0; the motion keeps only
+    // the rest pose there, so at frame 10 the bone stands upright.
+    rot.SetKey(0, DL_VALUE::Quat(turned));
+    mot->key_table.DeselectAll();
+    mot->key_table.SelectFrameRange(0, 0);
+    ASSERT_TRUE(CopyKeys(m)) << c.what;
+    rot.keys[0]->value = DL_VALUE::Quat(QUAT::Identity());
+    mot->key_table.DeselectAll();
+    mot->SetCurrentFrame(10);
+    m->FullPoseUpdate();
+    ASSERT_LT((a->PosedTarget() - VEC3(0, 1, 0)).Length(), 1e-5f) << c.what;
+
+    int states = UndoStates();
+    if (c.paste_command != 0) ASSERT_TRUE(plugin->RunCommand(c.paste_command));
+    else EXPECT_EQ(key('V', BUTTON_CTRL), TRUE);
+    ASSERT_EQ(rot.KeyCount(), 2) << c.what;
+    EXPECT_LT((a->PosedTarget() - VEC3(-1, 0, 0)).Length(), 1e-5f) << c.what;
+    EXPECT_EQ(UndoStates(), states + 1) << c.what;
+
+    mot->key_table.DeselectAll();
+    mot->key_table.SelectFrameRange(10, 10);
+    if (c.cut_command != 0) ASSERT_TRUE(plugin->RunCommand(c.cut_command));
+    else EXPECT_EQ(key('X', BUTTON_CTRL), TRUE);
+    ASSERT_EQ(rot.KeyCount(), 1) << c.what;
+    EXPECT_LT((a->PosedTarget() - VEC3(0, 1, 0)).Length(), 1e-5f) << c.what;
+    EXPECT_EQ(UndoStates(), states + 2) << c.what;
+  }
+}
+
+// Copying bones with Ctrl+C logs the copy once.
+TEST_F(ToolsTest, CtrlCLogsOneCopy) {
+  Open(MODE_SELECT);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  a->SetFlag(BONE_SELECTED, true);
+  int k = 'C', buttons = BUTTON_CTRL;
+  KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
+  lines.clear();
+  EXPECT_EQ(Send(EV_KEY_DOWN, option), TRUE);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("CopyBone\n")), 1);
+}
+
+// A drag in the motion tool is an edit only when it changes a key: without
+// a motion the bone follows the mouse, and nothing is kept to undo.
+TEST_F(ToolsTest, AMotionDragThatKeysNothingRecordsNothing) {
+  Open(MODE_MOTION);
+  DL_MODEL* m = plugin->model;
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  m->FullPoseUpdate();
+  m->RemoveMotion(m->current_motion);
+  ASSERT_EQ(m->current_motion, nullptr);
+  int states = UndoStates();
+  VEC3 tip = Screen(a->PosedTarget()) + VEC3(3, 0, 0);
+  Drag(tip, tip + VEC3(40, 0, 0), 4);
+  EXPECT_GT(a->PosedTarget().x, 0.3f);  // the pose followed
+  EXPECT_EQ(UndoStates(), states);
+  // With a motion the same drag keys the bone: one step.
+  m->NewNamedMotion();
+  m->FullPoseUpdate();
+  tip = Screen(a->PosedTarget()) + VEC3(3, 0, 0);
+  Drag(tip, tip + VEC3(-40, 0, 0), 4);
+  EXPECT_EQ(UndoStates(), states + 1);
+}
+
+// ---- rotate and scale, and views of either kind
+
+// p turned by angle about the axis n through c, right-handed.
+VEC3 Turned(const VEC3& p, const VEC3& c, const VEC3& n, double angle) {
+  double px = p.x - c.x, py = p.y - c.y, pz = p.z - c.z;
+  double co = cos(angle), si = sin(angle), d = n.x * px + n.y * py + n.z * pz;
+  double cx = n.y * pz - n.z * py, cy = n.z * px - n.x * pz, cz = n.x * py - n.y * px;
+  return VEC3(static_cast<float>(c.x + px * co + cx * si + n.x * d * (1 - co)),
+              static_cast<float>(c.y + py * co + cy * si + n.y * d * (1 - co)),
+              static_cast<float>(c.z + pz * co + cz * si + n.z * d * (1 - co)));
+}
+
+void ExpectNearPoint(const VEC3& got, const VEC3& want, float tolerance, const char* what) {
+  EXPECT_NEAR(got.x, want.x, tolerance) << what;
+  EXPECT_NEAR(got.y, want.y, tolerance) << what;
+  EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
+
+enum CAMERA { PERSPECTIVE, ORTHOGRAPHIC };
+
+class ViewKindTest : public ToolsTest, public ::testing::WithParamInterface<CAMERA> {
+ protected:
+  // A camera turned off the world axes, so that the view matrix's rows and
+  // columns differ: the right and up axes are its columns.
+  void Camera() {
+    if (GetParam() == PERSPECTIVE) scene().LookAt(MQPoint{0, 0, 10}, MQPoint{0, 0, 0}, 45.0f, 0.1f, 1000.0f);
+    else scene().Ortho(MQPoint{0, 0, 10}, MQPoint{0, 0, 0}, 6.0f, 0.1f, 100.0f);
+    scene().Orbit(35, 25);
+  }
+};
+
+// Rotate and scale drags turn and scale the selection by the movement in
+// world units at the pick, along the view's right and up axes as the host's
+// mapping shows them.
+TEST_P(ViewKindTest, RotateAndScaleDragsFollowTheViewsAxes) {
+  Open(MODE_MOVE);
+  Camera();
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0), VEC3(0.6f, 0, 0));
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    a->pivot = VEC3(0, 0, 0), a->target = VEC3(0, 2, 0), a->roll = VEC3(0.6f, 0, 0);
+    plugin->manip_kind = kind;
+    Click(VEC3(5, 5, 0));             // empty space: no selection, no frame
+    Click(Screen(VEC3(0, 0.8f, 0)));  // the body: the whole bone, the frame at its middle
+    ASSERT_TRUE(a->HasFlag(BONE_SELECTED));
+    ASSERT_TRUE(plugin->tools.frame.valid);
+    VEC3 centre = plugin->tools.frame.matrix.GetTranslation();
+    ExpectNearPoint(centre, VEC3(0, 1, 0), 1e-6f, "centre");
+    VEC3 pivot = a->pivot, target = a->target, roll = a->roll;
+    // Press on the frame's centre, its handle in front of the bone.
+    VEC3 press = Screen(centre);
+    press = VEC3(floorf(press.x + 0.5f), floorf(press.y + 0.5f), 0);
+    int states = UndoStates();
+    Mouse(EV_LBUTTON_DOWN, press.x, press.y, BUTTON_LEFT);
+    ASSERT_TRUE(plugin->tools.pick.HitHandle());
+    float depth = plugin->tools.pick.best_screen.z;
+    // The host's own answers: the world size of a pixel at the pick, and
+    // the view's right and up axes there.
+    VEC3 at = World(press.x, press.y, depth);
+    VEC3 right = World(press.x + 1, press.y, depth) - at;
+    VEC3 up = World(press.x, press.y - 1, depth) - at;
+    float pixel = right.Length();
+    EXPECT_NEAR(up.Length(), pixel, pixel * 1e-3f);
+    right = right.Normalized(), up = up.Normalized();
+    const float dx = 120, dy = -40;  // right and up on the screen
+    Mouse(EV_LBUTTON_MOVE, press.x + dx, press.y + dy, BUTTON_LEFT);
+    Mouse(EV_LBUTTON_UP, press.x + dx, press.y + dy, 0);
+    EXPECT_EQ(UndoStates(), states + 1);
+    double h = dx * pixel, u = -dy * pixel;
+    if (kind == 1) {
+      // About the view's up axis through the centre, h / 50 radians.
+      double angle = h / 50;
+      ASSERT_GT(angle, 0.02);
+      ExpectNearPoint(a->pivot, Turned(pivot, centre, up, angle), 1e-4f, "pivot");
+      ExpectNearPoint(a->target, Turned(target, centre, up, angle), 1e-4f, "target");
+    } else {
+      // Per world axis, about the origin: 1 plus the movement along it.
+      VEC3 f = right * static_cast<float>(h) + up * static_cast<float>(u) + VEC3(1, 1, 1);
+      ASSERT_GT((f - VEC3(1, 1, 1)).Length(), 0.05f);
+      VEC3 want_target(target.x * f.x, target.y * f.y, target.z * f.z);
+      ExpectNearPoint(a->pivot, VEC3(0, 0, 0), 1e-6f, "pivot");
+      ExpectNearPoint(a->target, want_target, 1e-4f, "target");
+    }
+    (void)roll;
+    DeselectAllBones(plugin->model);
+  }
+}
+
+// In either kind of view a click picks the body under it and a point near
+// it, and a move drag carries the point with the mouse.
+TEST_P(ViewKindTest, PickingAndMovingFollowTheMouse) {
+  Open(MODE_MOVE);
+  Camera();
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  Click(Screen(VEC3(0, 0.8f, 0)));
+  EXPECT_EQ(plugin->model->current_bone, a);
+  EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
+  Click(Screen(a->target) + VEC3(4, 3, 0));  // within 10 pixels of the target
+  EXPECT_TRUE(a->HasFlag(BONE_SEL_TARGET));
+  EXPECT_FALSE(a->HasFlag(BONE_SELECTED));
+  // From nothing selected (no manipulator), drag the target 40 pixels
+  // right and 10 up: it lands under the mouse.
+  Click(VEC3(5, 5, 0));
+  VEC3 t = Screen(a->target);
+  t = VEC3(floorf(t.x + 0.5f), floorf(t.y + 0.5f), t.z);
+  int states = UndoStates();
+  Drag(t, t + VEC3(40, -10, 0), 5);
+  EXPECT_EQ(UndoStates(), states + 1);
+  VEC3 moved = Screen(a->target);
+  EXPECT_NEAR(moved.x, t.x + 40, 0.6f);
+  EXPECT_NEAR(moved.y, t.y - 10, 0.6f);
+  EXPECT_EQ(a->pivot, VEC3(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewKindTest, ::testing::Values(PERSPECTIVE, ORTHOGRAPHIC),
+                         [](const ::testing::TestParamInfo<CAMERA>& i) {
+                           return i.param == PERSPECTIVE ? "Perspective" : "Orthographic";
+                         });
+
+// Only the handles of the manipulator shown are picked: where the translate
+// manipulator has its x end, the rotate manipulator has nothing, and the
+// click goes to the bone there.
+TEST_F(ToolsTest, OnlyTheShownManipulatorsHandlesArePicked) {
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  Click(Screen(VEC3(0, 0.5f, 0)));
+  ASSERT_TRUE(plugin->tools.frame.valid);
+  VIEW view(&scene());
+  VEC3 end = ManipulatorFrame(view, plugin->tools.frame.matrix).Transform(VEC3(MANIPULATOR_SIZE, 0, 0));
+  DL_BONE* b = AddBone(nullptr, "b", end, end + VEC3(0, -1, 0), end + VEC3(0, -1, 0.3f));
+  VEC3 s = Screen(end);
+  struct CASE {
+    int kind;
+    int part;
+    DL_BONE* bone;
+  } cases[] = {{0, HANDLE_MOVE + 1, nullptr}, {2, HANDLE_SCALE + 1, nullptr}, {1, PART_PIVOT, b}};
+  for (const CASE& c : cases) {
+    plugin->manip_kind = c.kind;
+    Mouse(EV_LBUTTON_DOWN, s.x, s.y, BUTTON_LEFT);
+    EXPECT_EQ(plugin->tools.pick.part, c.part) << c.kind;
+    EXPECT_EQ(plugin->tools.pick.bone, c.bone) << c.kind;
+    Mouse(EV_LBUTTON_UP, s.x, s.y, 0);
+  }
+  EXPECT_TRUE(b->HasFlag(BONE_SEL_PIVOT));
+  EXPECT_FALSE(a->HasFlag(BONE_SELECTED));
 }
 
 // ---- drawing

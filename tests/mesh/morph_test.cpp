@@ -1,3 +1,8 @@
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+
 #include "../math/math_test_util.h"
 #include "mesh_fixture.h"
 
@@ -99,6 +104,58 @@ TEST_F(MorphTest, ANewTargetStartsAsTheCurrentBlend) {
   obj->SetMorphProperties(dup, "smile", 5);
   EXPECT_EQ(obj->FindMorphByName("smile"), dup);
   EXPECT_EQ(dup->group, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MorphTest, EditsReportWhetherTheyChangedAnything) {
+  DL_MORPH* a = obj->NewMorph();
+  DL_MORPH* b = obj->NewMorph();
+  mot->SetCurrentFrame(4);
+  // The first weight keys both targets; the same weight again changes nothing.
+  EXPECT_TRUE(obj->SetMorphWeight(a, 0.5f));
+  EXPECT_EQ(b->tracks.current->weight.KeyCount(), 1);
+  EXPECT_FALSE(obj->SetMorphWeight(a, 0.5f));
+  EXPECT_TRUE(obj->SetMorphWeight(a, 0.25f));
+  // On another frame the same weight still adds a key: that is a change.
+  mot->SetCurrentFrame(9);
+  EXPECT_TRUE(obj->SetMorphWeight(a, 0.25f));
+  EXPECT_EQ(a->tracks.current->weight.KeyCount(), 2);
+  EXPECT_FALSE(obj->SetMorphWeight(nullptr, 0.5f));
+
+  EXPECT_FALSE(obj->SetMorphProperties(a, a->name, a->group));
+  EXPECT_TRUE(obj->SetMorphProperties(a, "smile", a->group));
+  EXPECT_TRUE(obj->SetMorphProperties(a, "smile", 7));
+  EXPECT_EQ(a->group, 7);
+  // A name longer than the field is cut where a character ends; storing
+  // the same long name again is no change.
+  std::string long_name(254, 'x');
+  long_name += "\x82\xa0\x82\xa0";  // two double-byte characters
+  EXPECT_TRUE(obj->SetMorphProperties(a, long_name.c_str(), 7));
+  EXPECT_EQ(strlen(a->name), 254u);
+  EXPECT_FALSE(obj->SetMorphProperties(a, long_name.c_str(), 7));
+
+  bool edit = obj->HasFlag(OBJ_MORPH_EDIT);
+  EXPECT_FALSE(obj->SetMorphEdit(edit));
+  EXPECT_TRUE(obj->SetMorphEdit(!edit));
+  EXPECT_EQ(obj->HasFlag(OBJ_MORPH_EDIT), !edit);
+}
+
+TEST_F(MorphTest, GroupNumbersOfAnySizeAreLimitedWithoutScanningTheRange) {
+  DL_MORPH* a = obj->NewMorph();
+  DL_MORPH* b = obj->NewMorph();
+  DL_MORPH* c = obj->NewMorph();
+  a->group = b->group = INT32_MAX;
+  c->group = -5;  // below the first group: no limit applies
+  a->tracks.current->weight.SetKey(0, DL_VALUE::Float(0.8f));
+  b->tracks.current->weight.SetKey(0, DL_VALUE::Float(0.8f));
+  c->tracks.current->weight.SetKey(0, DL_VALUE::Float(1.5f));
+  model->FullPoseUpdate();
+  EXPECT_FLOAT_EQ(a->weight, 0.5f);
+  EXPECT_FLOAT_EQ(b->weight, 0.5f);
+  EXPECT_FLOAT_EQ(c->weight, 1.5f);
 }
 
 }  // namespace

@@ -57,6 +57,60 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   EXPECT_EQ(copy.colour, 0u);
 }
 
+// A weight command run a second time finds nothing to do, and says so:
+// the controller records an undo step only for a change.
+TEST_F(WeightsTest, WeightCommandsReportOnlyAChange) {
+  AddGrid("g", 3);
+  model->Synchronize();
+  DL_OBJ* obj = model->objects[0];
+  DL_OBJWEIT* a = obj->NewGroup();
+  DL_OBJWEIT* b = obj->NewGroup();
+  obj->current_weight_group = a;
+  EXPECT_FALSE(obj->ClearAllWeights());  // no vertex has weights
+  EXPECT_FALSE(obj->ClearCurrentGroup());
+  EXPECT_FALSE(obj->NormalizeAll());
+  obj->SetVertexWeight(0, a, 0.2f);
+  obj->SetVertexWeight(0, b, 0.6f);
+  obj->SetVertexWeight(1, a, 0.3f);
+  obj->SetVertexWeight(1, b, 0.3f);
+  obj->SetVertexWeight(2, b, 0.1f);
+  struct STEP {
+    const char* what;
+    bool (DL_OBJ::*command)();
+  } steps[] = {{"normalise", &DL_OBJ::NormalizeAll},
+               {"clear current", &DL_OBJ::ClearCurrentGroup},
+               {"fill", &DL_OBJ::FillCurrentGroup},
+               {"clear all", &DL_OBJ::ClearAllWeights}};
+  for (const STEP& step : steps) {
+    EXPECT_TRUE((obj->*step.command)()) << step.what;
+    std::vector<DL_WEITLIST> after;
+    for (DL_OBJVERT* v : obj->vertices) after.push_back(v->weights);
+    EXPECT_FALSE((obj->*step.command)()) << step.what << " again";
+    for (size_t i = 0; i < after.size(); ++i) {
+      const DL_WEITLIST& w = obj->vertices[i]->weights;
+      EXPECT_EQ(w.flags, after[i].flags) << step.what << " " << i;
+      ASSERT_EQ(w.Count(), after[i].Count()) << step.what << " " << i;
+      for (int k = 0; k < w.Count(); ++k) {
+        EXPECT_EQ(w.entries[k].group, after[i].entries[k].group);
+        EXPECT_EQ(w.entries[k].per, after[i].entries[k].per);
+      }
+    }
+  }
+  // Weights already normalised by the deformation are no change either.
+  obj->SetVertexWeight(3, a, 0.25f);
+  obj->SetVertexWeight(3, b, 0.5f);
+  obj->vertices[3]->weights.Normalize(false);
+  EXPECT_FALSE(obj->NormalizeAll());
+  // A group that refuses changes changes nothing: no weight, no flag.
+  a->flags &= ~OBJWEIT_SHOW;
+  obj->SetVertexWeight(4, b, 0.5f);
+  EXPECT_FALSE(obj->ClearCurrentGroup());
+  EXPECT_EQ(obj->GetVertexWeight(4, b), 0.5f);
+  EXPECT_TRUE(obj->FillCurrentGroup());  // leaves every vertex without weights
+  EXPECT_FALSE(obj->FillCurrentGroup());
+  EXPECT_FALSE(obj->ClearAllWeights());
+}
+
 TEST_F(WeightsTest, GroupIdentifiersAndColoursCycle) {
   AddGrid("g", 2);
   model->Synchronize();
@@ -129,6 +183,43 @@ TEST_F(WeightsTest, ObjectWeightCommands) {
   EXPECT_EQ(obj->GroupForBone(bone), g);
   model->DeleteBone(bone, false);  // the group stays, without a bone
   EXPECT_EQ(g->bone.Get(), nullptr);
+}
+
+TEST_F(WeightsTest, GroupPropertiesReportWhetherAnythingChanged) {
+  AddGrid("g", 2);
+  model->Synchronize();
+  DL_OBJ* obj = model->objects[0];
+  DL_OBJWEIT* g = obj->NewGroup();
+  DL_BONE* bone = AddBone(nullptr, VEC3(0, 0, 0), VEC3(0, 1, 0));
+  GROUP_PROPERTIES same = {true, g->col, true, nullptr};
+  EXPECT_FALSE(obj->SetGroupProperties(g, same));
+  EXPECT_EQ(g->flags, OBJWEIT_SHOW | OBJWEIT_AUTO | OBJWEIT_EDITABLE);
+
+  struct CASE {
+    GROUP_PROPERTIES p;
+    uint32_t flags;
+  } cases[] = {
+      {{false, g->col, true, nullptr}, OBJWEIT_AUTO | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), true, nullptr}, OBJWEIT_SHOW | OBJWEIT_AUTO | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), false, nullptr}, OBJWEIT_SHOW | OBJWEIT_EDITABLE},
+      {{true, RGBA8(1, 2, 3), false, bone}, OBJWEIT_SHOW | OBJWEIT_EDITABLE},
+  };
+  for (const CASE& c : cases) {
+    uint32_t generation = WeightGeneration();
+    EXPECT_TRUE(obj->SetGroupProperties(g, c.p));
+    EXPECT_EQ(g->flags, c.flags);
+    EXPECT_EQ(g->col, c.p.colour);
+    EXPECT_EQ(g->bone.Get(), c.p.bone);
+    EXPECT_NE(WeightGeneration(), generation);
+    EXPECT_FALSE(obj->SetGroupProperties(g, c.p));  // the same again changes nothing
+  }
+  // A stored bone the model does not have shows as none: none keeps it.
+  g->bone.SetId(77);
+  GROUP_PROPERTIES none = {true, RGBA8(1, 2, 3), false, nullptr};
+  EXPECT_FALSE(obj->SetGroupProperties(g, none));
+  EXPECT_EQ(g->bone.bone_id, 77);
+  DL_OBJWEIT other;  // not a group of this object
+  EXPECT_FALSE(obj->SetGroupProperties(&other, cases[0].p));
 }
 
 TEST_F(WeightsTest, AutomaticWeights) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../math/math_test_util.h"
 #include "tree_check.h"
 
@@ -217,6 +219,36 @@ TEST(BoneEdit, AlignInAReferenceBoneFrame) {
   EXPECT_EQ(b->target, VEC3(4, -1, 9));
 }
 
+// Aligning what is aligned already moves nothing and says so, so the
+// controller records no undo step for it.
+TEST(BoneEdit, AligningAgainIsNoChange) {
+  DL_MODEL m;
+  DL_BONE* r = AddBone(m, nullptr, "r");
+  r->pivot = VEC3(0.3f, -1.7f, 5.1f);
+  r->target = VEC3(1.9f, 0.4f, 6.3f);  // a frame askew to the world's
+  r->SetRoll(VEC3(0.2f, 1.1f, 4.7f));
+  DL_BONE* b = AddBone(m, nullptr, "b");
+  b->pivot = VEC3(1, 2, 3);
+  b->target = VEC3(4, 5, 9);
+  b->SetRoll(VEC3(1, 3, 3.5f));
+  b->SetFlag(BONE_SELECTED, true);
+  ALIGN_SETTINGS world;
+  world.axis = 0;
+  world.value = VEC3(2.5f, 0, 0);
+  ALIGN_SETTINGS framed;
+  framed.axis = 1;
+  framed.use_reference = true;
+  framed.reference = r;
+  for (const ALIGN_SETTINGS& s : {world, framed}) {
+    ASSERT_TRUE(AlignSelected(&m, s)) << s.use_reference;
+    VEC3 pivot = b->pivot, target = b->target, roll = b->roll;
+    EXPECT_FALSE(AlignSelected(&m, s)) << s.use_reference;
+    EXPECT_EQ(b->pivot, pivot);
+    EXPECT_EQ(b->target, target);
+    EXPECT_EQ(b->roll, roll);
+  }
+}
+
 TEST(BoneEdit, MovingAConnectedBoneDragsItsParentsTarget) {
   DL_MODEL m;
   DL_BONE* p = AddBone(m, nullptr, "p");
@@ -301,6 +333,59 @@ TEST(BoneEdit, RegionSelectionSetsPointsAndWholeBones) {
   m.FullPoseUpdate();
   SelectByRegion(&m, region);
   EXPECT_TRUE(out->HasFlag(BONE_SEL_PIVOT));
+}
+
+// The list's clicks: a, b (child of a, in a collapsed subtree), c, d.
+TEST(BoneEdit, ClicksSelectAsTheBoneListDoes) {
+  struct CASE {
+    const char* name;
+    const char* current;   // before the click; "" for none
+    const char* selected;  // before the click
+    const char* clicked;
+    bool ctrl, shift;
+    const char* expect_selected;
+    bool changed;
+  };
+  const CASE cases[] = {
+      {"plain click replaces", "a", "a c", "d", false, false, "d", true},
+      {"shift ranges over a closed subtree", "a", "a", "c", false, true, "a b c", true},
+      {"shift ranges backwards", "d", "d", "b", false, true, "b c d", true},
+      {"shift without a current bone selects the bone", "", "", "c", false, true, "c", true},
+      {"ctrl adds", "a", "a", "c", true, false, "a c", true},
+      {"ctrl on a selected bone keeps the others", "a", "a c", "c", true, false, "a c", true},
+      {"a click on a selected bone keeps the others", "a", "a c", "c", false, false, "a c", true},
+      {"the current selected bone again changes nothing", "c", "c", "c", false, false, "c", false},
+      {"shift on the current bone selects it alone", "c", "a c", "c", false, true, "a c", false},
+  };
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.name);
+    DL_MODEL m;
+    DL_BONE* a = AddBone(m, nullptr, "a");
+    AddBone(m, a, "b");
+    AddBone(m, nullptr, "c");
+    AddBone(m, nullptr, "d");
+    a->SetFlag(BONE_EXPANDED, false);
+    m.current_bone = k.current[0] != '\0' ? Bone(m, k.current) : nullptr;
+    for (const char* n : {"a", "b", "c", "d"})
+      Bone(m, n)->SetFlag(BONE_SELECTED, (" " + std::string(k.selected) + " ").find(" " + std::string(n) + " ") != std::string::npos);
+    EXPECT_EQ(SelectBoneByClick(&m, Bone(m, k.clicked), k.ctrl, k.shift), k.changed);
+    std::string selected;
+    for (DL_BONE* b = m.first_bone; b != nullptr; b = b->NextInPreorder())
+      if (b->HasFlag(BONE_SELECTED)) selected += (selected.empty() ? "" : " ") + std::string(b->name);
+    EXPECT_EQ(selected, k.expect_selected);
+    EXPECT_EQ(m.current_bone, Bone(m, k.clicked));
+  }
+}
+
+TEST(BoneEdit, AClickOnABoneOutsideTheModelDoesNothing) {
+  DL_MODEL m, other;
+  DL_BONE* a = AddBone(m, nullptr, "a");
+  DL_BONE* stranger = AddBone(other, nullptr, "x");
+  a->SetFlag(BONE_SELECTED, true);
+  EXPECT_FALSE(SelectBoneByClick(&m, stranger, false, false));
+  EXPECT_FALSE(SelectBoneByClick(&m, nullptr, false, true));
+  EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
+  EXPECT_EQ(m.current_bone, nullptr);
 }
 
 }  // namespace

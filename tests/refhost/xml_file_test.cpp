@@ -58,6 +58,8 @@ TEST_F(XmlFileTest, DocumentFilesKeepObjectsMaterialsAndThePluginData) {
   ASSERT_EQ(loaded.objects.size(), 1u);
   EXPECT_EQ(loaded.objects[0]->name, o->name);
   EXPECT_EQ(loaded.objects[0]->identity, o->identity);
+  // Every bit of the visibility, whatever the width of long.
+  EXPECT_EQ(loaded.objects[0]->visible, 0xFFFFFFFFu);
   EXPECT_EQ(loaded.objects[0]->vertices[3].uid, o->vertices[3].uid);
   EXPECT_EQ(loaded.objects[0]->faces[0].points, o->faces[0].points);
   EXPECT_EQ(loaded.materials[0]->name, "赤");

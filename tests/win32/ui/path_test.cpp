@@ -35,30 +35,4 @@ TEST(Paths, ReplaceExtension) {
   EXPECT_TRUE(HasExtension("walk.bvh"));
 }
 
-TEST(Paths, JoinPath) {
-  struct CASE {
-    const char* folder;
-    const char* name;
-    int ok;
-    const char* result;
-  } cases[] = {
-      {"C:\\help", "index.html", 1, "C:\\help\\index.html"},
-      {"C:\\help\\", "index.html", 1, "C:\\help\\index.html"},
-      {"C:\\help", "D:\\x.html", 1, "D:\\x.html"},
-      {"C:\\help", "\\x.html", 1, "\\x.html"},
-      {"", "index.html", 1, "index.html"},
-      {"C:\\表", "index.html", 1, "C:\\表\\index.html"},  // its last byte is 5C but no separator
-      {"C:\\ソ\\", "a", 1, "C:\\ソ\\a"},
-      {"C:\\help", nullptr, 0, ""},
-  };
-  for (const CASE& c : cases) {
-    char out[64] = "junk";
-    EXPECT_EQ(JoinPath(out, sizeof out, c.folder, c.name), c.ok) << c.folder;
-    EXPECT_STREQ(out, c.result) << c.folder;
-  }
-  char small[10] = "junk";
-  EXPECT_EQ(JoinPath(small, sizeof small, "C:\\help", "index.html"), 0);
-  EXPECT_STREQ(small, "");
-}
-
 }  // namespace

@@ -120,6 +120,37 @@ TEST(DialogEdits, TabNotifiesAgainWithoutAChange) {
   EXPECT_EQ(f.name.TakeChanged(), 0);
 }
 
+TEST(DialogEdits, ARoundedValueStaysExactUntilTheUserEditsIt) {
+  MOTPROP_FIXTURE f;
+  f.panel.on_init = [&f, inner = f.panel.on_init](HWND dlg) {
+    inner(dlg);
+    f.rate.SetValue(0.333f);
+  };
+  std::string shown;
+  int changes_after_focus = -1;
+  float value_after_focus = 0;
+  f.Run({
+      [&](HWND) { FocusWindow(f.rate.edit.window); },
+      [&](HWND) { PressKey(VK_RETURN); },
+      [&](HWND) { PressKey(VK_TAB); },
+      [&](HWND) {
+        shown = TextOf(f.rate.edit.window);
+        value_after_focus = f.rate.GetValue();
+        changes_after_focus = f.rate.TakeChanged();
+        FocusWindow(f.rate.edit.window);
+        SendMessageA(f.rate.edit.window, EM_SETSEL, 0, -1);
+        TypeText("0.3");
+      },
+      [&](HWND) { PressKey(VK_RETURN); },
+      [&](HWND) {},  // the Enter handled before the dialog ends
+  });
+  EXPECT_EQ(shown, "0.33");
+  EXPECT_EQ(value_after_focus, 0.333f);  // not rounded to what it shows
+  EXPECT_EQ(changes_after_focus, 0);
+  EXPECT_EQ(f.rate.GetValue(), 0.3f);
+  EXPECT_EQ(f.rate.TakeChanged(), 1);
+}
+
 TEST(DialogEdits, FloatEditsRefuseWhatIsNotAFiniteFloat) {
   MOTPROP_FIXTURE f;
   std::vector<std::string> shown;
@@ -149,6 +180,22 @@ TEST(DialogEdits, AValueTypedWithoutEnterIsReadBackAtOk) {
   });
   EXPECT_EQ(f.end.GetValue(), 250);
   EXPECT_EQ(f.end.TakeChanged(), 1);
+}
+
+TEST(DialogEdits, TheTextEditTellsEnterFromTheFocusLeaving) {
+  MOTPROP_FIXTURE f;
+  std::vector<int> entered;
+  f.panel.on_message = [&](HWND, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_COMMAND && IsWrapperNotice(wparam, lparam) && LOWORD(wparam) == IDC_MOTPROP_NAME)
+      entered.push_back(f.name.entered);
+    return 0;
+  };
+  f.Run({
+      [&](HWND) { FocusWindow(f.name.window); },
+      [&](HWND) { PressKey(VK_RETURN); },
+      [&](HWND) { PressKey(VK_TAB); },
+  });
+  EXPECT_EQ(entered, (std::vector<int>{1, 0}));
 }
 
 TEST(Spinners, ArrowsStepUpAndDownAndStopAtTheClamp) {

@@ -79,6 +79,63 @@ void ClickAt(int screen_x, int screen_y, bool right) {
   SendInput(3, in, sizeof(INPUT));
 }
 
+namespace {
+
+INPUT MouseInput(DWORD flags, int screen_x, int screen_y) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (screen_x * 65536 + w / 2) / w;
+  in.mi.dy = (screen_y * 65536 + h / 2) / h;
+  in.mi.dwFlags = flags;
+  return in;
+}
+
+}  // namespace
+
+void PointerTo(int screen_x, int screen_y) {
+  INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen_x, screen_y);
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+void PointerButton(bool down, bool right) {
+  DWORD flags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                      : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  INPUT in = MouseInput(flags, 0, 0);
+  in.mi.dx = in.mi.dy = 0;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+namespace {
+
+struct OWNED_SEARCH {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindOwned(HWND hwnd, LPARAM lparam) {
+  OWNED_SEARCH* s = reinterpret_cast<OWNED_SEARCH*>(lparam);
+  if (GetWindow(hwnd, GW_OWNER) != s->owner || !IsWindowVisible(hwnd)) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindOwnedPopup(HWND owner) {
+  OWNED_SEARCH s = {owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindOwned, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+COLORREF ScreenColourAt(int screen_x, int screen_y) {
+  GdiFlush();
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, screen_x, screen_y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
 POINT CentreOf(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
@@ -214,6 +271,72 @@ INT_PTR RunModalScript(TEST_PANEL* panel, HINSTANCE module, int template_id, HWN
   INT_PTR code = panel->CreateModal(module, template_id, parent);
   panel->on_message = script.inner;
   return code;
+}
+
+namespace {
+
+struct TIMER_STEPS {
+  std::vector<std::function<void()>> steps;
+  size_t next = 0;
+  int idle_ticks = 0;
+  bool running = false;
+};
+
+TIMER_STEPS* g_timer_steps = nullptr;
+
+void CALLBACK TimerStep(HWND, UINT, UINT_PTR, DWORD) {
+  TIMER_STEPS* s = g_timer_steps;
+  if (s == nullptr || s->running || s->next >= s->steps.size()) return;
+  if (!QueueIdle()) {
+    s->idle_ticks = 0;
+    return;
+  }
+  if (++s->idle_ticks < kIdleTicks) return;
+  s->idle_ticks = 0;
+  // A step may enter a modal loop that dispatches this timer again.
+  s->running = true;
+  s->steps[s->next++]();
+  s->running = false;
+}
+
+}  // namespace
+
+size_t RunWithTimerSteps(const std::function<void()>& action, std::vector<std::function<void()>> steps) {
+  TIMER_STEPS script;
+  script.steps = std::move(steps);
+  TIMER_STEPS* outer = g_timer_steps;
+  g_timer_steps = &script;
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, TimerStep);
+  action();
+  DWORD start = GetTickCount();
+  while (script.next < script.steps.size() && GetTickCount() - start < 5000) PumpMessages(20);
+  KillTimer(nullptr, timer);
+  g_timer_steps = outer;
+  return script.next;
+}
+
+namespace {
+
+BOOL CALLBACK FindMenuWindow(HWND hwnd, LPARAM lparam) {
+  char name[16] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (strcmp(name, "#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(lparam) = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND ShownMenuWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMenuWindow, reinterpret_cast<LPARAM>(&found));
+  if (found == nullptr) EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HMENU ShownMenu() {
+  HWND w = ShownMenuWindow();
+  return w != nullptr ? reinterpret_cast<HMENU>(SendMessageA(w, MN_GETHMENU, 0, 0)) : nullptr;
 }
 
 namespace {

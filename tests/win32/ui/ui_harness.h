@@ -20,6 +20,15 @@ bool QueueIdle();
 void PressKey(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
 void TypeText(const char* ascii);
 void ClickAt(int screen_x, int screen_y, bool right = false);
+// The pointer moved to a screen point; a button pressed or released where
+// the pointer is (drags, and presses whose release comes later).
+void PointerTo(int screen_x, int screen_y);
+void PointerButton(bool down, bool right = false);
+// The first visible top-level window that the owner owns (a common
+// dialog, a message box), or none.
+HWND FindOwnedPopup(HWND owner);
+// The colour of a screen pixel as the display shows it.
+COLORREF ScreenColourAt(int screen_x, int screen_y);
 // The centre of a window, in screen coordinates.
 POINT CentreOf(HWND hwnd);
 // Gives the window the keyboard focus, its top-level window activated.
@@ -49,6 +58,15 @@ class TEST_PANEL : public UWINMQ {
 // with IDOK unless a step ended it.
 INT_PTR RunModalScript(TEST_PANEL* panel, HINSTANCE module, int template_id, HWND parent,
                        std::vector<std::function<void(HWND)>> steps);
+
+// Runs action (which may enter a modal loop of its own: a dialog, a popup
+// menu, a message box) while a thread timer plays the steps one by one, each
+// once the queue has stayed idle; steps left when the action returns are
+// played afterwards. Returns how many steps ran.
+size_t RunWithTimerSteps(const std::function<void()>& action, std::vector<std::function<void()>> steps);
+// The popup menu on the screen (its window and its menu), or none.
+HWND ShownMenuWindow();
+HMENU ShownMenu();
 
 // A controller for panel tests: initialised, keeping settings, with a host
 // main window of its own at the given screen position.
