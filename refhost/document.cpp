@@ -38,18 +38,18 @@ bool RH_OBJECT::ReorderVertices(const std::vector<int>& order) {
   return true;
 }
 
-int RH_OBJECT::AddFace(const std::vector<int>& points, int material) {
+int RH_OBJECT::AddFace(std::vector<int> points, int material) {
   // Drawing objects also take points and lines: faces of one and two points.
   if (points.size() < (draw_object ? 1u : 3u)) return -1;
   for (int p : points)
     if (p < 0 || p >= static_cast<int>(vertices.size())) return -1;
   RH_FACE f;
-  f.points = points;
   f.material = material;
   f.uv.assign(points.size(), MQCoordinate{0, 0});
   f.colours.assign(points.size(), 0xFFFFFFFFu);
+  f.points = std::move(points);
   f.uid = next_face_uid++;
-  faces.push_back(f);
+  faces.push_back(std::move(f));
   return static_cast<int>(faces.size()) - 1;
 }
 

@@ -72,7 +72,7 @@ struct RH_OBJECT {
   // Returns the new face's index, or -1 for a point that is not a vertex
   // or for fewer than three points (one, for a drawing object: its faces
   // of one and two points are points and lines).
-  int AddFace(const std::vector<int>& points, int material = -1);
+  int AddFace(std::vector<int> points, int material = -1);
   bool DeleteFace(int index);
   int IndexOfVertexUid(uint32_t uid) const;
   // Unique ID -> index, rebuilt whenever an answer no longer holds.

@@ -46,9 +46,23 @@ RH_XML_ELEMENT* RH_XML_ELEMENT::AddChild(const std::string& n) {
   return children.back();
 }
 
-const std::string* RH_XML_ELEMENT::Attribute(const std::string& n) const {
+const std::string* RH_XML_ELEMENT::Attribute(const std::string& n) const { return Attribute(n.c_str()); }
+
+namespace {
+
+// Names are short: compared in place.
+bool SameName(const std::string& a, const char* b) {
+  for (const char* p = a.c_str();; ++p, ++b) {
+    if (*p != *b) return false;
+    if (*p == '\0') return true;
+  }
+}
+
+}  // namespace
+
+const std::string* RH_XML_ELEMENT::Attribute(const char* n) const {
   for (const auto& a : attributes)
-    if (a.first == n) return &a.second;
+    if (SameName(a.first, n)) return &a.second;
   return nullptr;
 }
 
@@ -63,31 +77,44 @@ void RH_XML_ELEMENT::SetAttribute(const std::string& n, const std::string& value
 
 namespace {
 
-RH_XML_ELEMENT* Child(RH_XML_ELEMENT* e, const char* filter, size_t from) {
+// The first child at or after from that passes the filter; its position in
+// *at.
+RH_XML_ELEMENT* Child(RH_XML_ELEMENT* e, const char* filter, size_t from, size_t* at) {
   for (size_t i = from; i < e->children.size(); ++i)
-    if (filter == nullptr || e->children[i]->name == filter) return e->children[i];
+    if (filter == nullptr || SameName(e->children[i]->name, filter)) {
+      *at = i;
+      return e->children[i];
+    }
   return nullptr;
+}
+
+// Changes build strings: kept apart, so that the reads, which a document's
+// loading makes by the hundred thousand, stay small.
+__attribute__((noinline)) BOOL AddChild(RH_XML_ELEMENT* e, XML_ADD_CHILD_REC* rec) {
+  rec->child = e->AddChild(rec->name != nullptr ? rec->name : "");
+  return TRUE;
+}
+
+__attribute__((noinline)) BOOL SetAttr(RH_XML_ELEMENT* e, XML_SET_ATTR_REC* rec) {
+  if (rec->name == nullptr) return FALSE;
+  e->SetAttribute(rec->name, rec->value != nullptr ? rec->value : "");
+  return TRUE;
 }
 
 }  // namespace
 
+// Texts handed out point into the element's own strings: they stay valid
+// until the element is changed, which is longer than a plug-in may rely on
+// (the next call on the element).
 BOOL MQAPI RH_MQXmlElem_Value(MQXmlElement element, int code, void* values) {
   RH_XML_ELEMENT* e = static_cast<RH_XML_ELEMENT*>(element);
   if (e == nullptr || values == nullptr) return FALSE;
   switch (code) {
-    case XML_ADD_CHILD: {
-      auto* rec = static_cast<XML_ADD_CHILD_REC*>(values);
-      rec->child = e->AddChild(rec->name != nullptr ? rec->name : "");
-      return TRUE;
-    }
+    case XML_ADD_CHILD:
+      return AddChild(e, static_cast<XML_ADD_CHILD_REC*>(values));
     case XML_FIRST_CHILD: {
       auto* rec = static_cast<XML_FIRST_CHILD_REC*>(values);
-      rec->child = Child(e, rec->filter, 0);
-      for (size_t i = 0; i < e->children.size(); ++i)
-        if (e->children[i] == rec->child) {
-          e->next_hint = i;
-          break;
-        }
+      rec->child = Child(e, rec->filter, 0, &e->next_hint);
       return rec->child != nullptr;
     }
     case XML_NEXT_CHILD: {
@@ -101,33 +128,22 @@ BOOL MQAPI RH_MQXmlElem_Value(MQXmlElement element, int code, void* values) {
       for (size_t i = 0; at == e->children.size() && i < e->children.size(); ++i)
         if (e->children[i] == rec->previous) at = i;
       if (at == e->children.size()) return FALSE;
-      rec->child = Child(e, rec->filter, at + 1);
-      for (size_t i = at + 1; i < e->children.size(); ++i)
-        if (e->children[i] == rec->child) {
-          e->next_hint = i;
-          break;
-        }
+      rec->child = Child(e, rec->filter, at + 1, &e->next_hint);
       return rec->child != nullptr;
     }
     case XML_NAME: {
       auto* rec = static_cast<XML_NAME_REC*>(values);
-      e->answer = e->name;
-      rec->text = e->answer.c_str();
+      rec->text = e->name.c_str();
       return TRUE;
     }
     case XML_GET_ATTR: {
       auto* rec = static_cast<XML_GET_ATTR_REC*>(values);
       const std::string* v = rec->name != nullptr ? e->Attribute(rec->name) : nullptr;
-      e->answer = v != nullptr ? *v : std::string();
-      rec->text = e->answer.c_str();
+      rec->text = v != nullptr ? v->c_str() : "";
       return v != nullptr;
     }
-    case XML_SET_ATTR: {
-      auto* rec = static_cast<XML_SET_ATTR_REC*>(values);
-      if (rec->name == nullptr) return FALSE;
-      e->SetAttribute(rec->name, rec->value != nullptr ? rec->value : "");
-      return TRUE;
-    }
+    case XML_SET_ATTR:
+      return SetAttr(e, static_cast<XML_SET_ATTR_REC*>(values));
     default:
       return FALSE;
   }

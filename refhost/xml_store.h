@@ -10,8 +10,7 @@ struct RH_XML_ELEMENT {
   std::string name;
   std::vector<std::pair<std::string, std::string>> attributes;  // in order of setting
   std::vector<RH_XML_ELEMENT*> children;                        // owned
-  std::string answer;  // the text last handed out, valid until the next call
-  size_t next_hint = 0;  // where the child after the last one asked about is
+  size_t next_hint = 0;  // where the child last handed out is
 
   RH_XML_ELEMENT() = default;
   explicit RH_XML_ELEMENT(const std::string& n) : name(n) {}
@@ -21,6 +20,7 @@ struct RH_XML_ELEMENT {
 
   RH_XML_ELEMENT* AddChild(const std::string& n);
   const std::string* Attribute(const std::string& n) const;
+  const std::string* Attribute(const char* n) const;
   void SetAttribute(const std::string& n, const std::string& value);
   void Clear();
 };

@@ -8,6 +8,7 @@
 #include "controller/log.h"
 #include "host/text.h"
 #include "persist/bounds.h"
+#include "persist/decimal.h"
 #include "persist/stream.h"
 
 BVH_NODE* BVH_NODE::NextInPreorder() const {
@@ -188,20 +189,40 @@ bool BVH_READER::Number(float* v, bool* refused) {
     return false;
   }
   int c = data[p];
-  bool digits = c >= '0' && c <= '9';
-  if (c != '+' && c != '-' && c != '.' && !digits) return false;  // the byte stays unread
-  ++p;
-  while (p < size && ((data[p] >= '0' && data[p] <= '9') || data[p] == '.')) {
-    digits = digits || data[p] != '.';
-    ++p;
+  if (c != '+' && c != '-' && c != '.' && !(c >= '0' && c <= '9')) return false;  // the byte stays unread
+  // While scanning, the digits are taken as an integer (significand), with
+  // how many there are and how many come before the point: most values
+  // convert from these alone (below).
+  const uint8_t* bytes = data;
+  const size_t n = size;
+  uint64_t significand = 0;
+  size_t count = 0, before_point = 0;
+  bool point = false, plain = true;  // plain: no second point
+  if (c == '+' || c == '-') ++p;
+  for (; p < n; ++p) {
+    unsigned d = static_cast<unsigned>(bytes[p]) - '0';
+    if (d <= 9) {
+      significand = significand * 10 + d;
+      ++count;
+    } else if (bytes[p] == '.') {
+      if (point) plain = false;
+      else before_point = count;
+      point = true;
+    } else {
+      break;
+    }
   }
   // An exponent, when digits came first and a digit (after an optional
   // sign) follows the letter.
-  if (digits && p < size && (data[p] == 'e' || data[p] == 'E')) {
+  int exponent = 0;
+  if (count > 0 && p < n && (bytes[p] == 'e' || bytes[p] == 'E')) {
     size_t q = p + 1;
-    if (q < size && (data[q] == '+' || data[q] == '-')) ++q;
-    if (q < size && data[q] >= '0' && data[q] <= '9') {
-      while (q < size && data[q] >= '0' && data[q] <= '9') ++q;
+    bool minus = q < n && bytes[q] == '-';
+    if (q < n && (bytes[q] == '+' || bytes[q] == '-')) ++q;
+    if (q < n && bytes[q] >= '0' && bytes[q] <= '9') {
+      for (; q < n && bytes[q] >= '0' && bytes[q] <= '9'; ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (bytes[q] - '0');
+      if (minus) exponent = -exponent;
       p = q;
     }
   }
@@ -212,7 +233,17 @@ bool BVH_READER::Number(float* v, bool* refused) {
   if (*first == '+') ++first;
   // Read as a double, as the C library's conversion does, then kept as a
   // float: a value within double's range may still be beyond float's.
+  // Values of up to 19 digits and one point ("-12.345678", "1.87007e-05")
+  // convert directly, with the same result.
   double value = 0;
+  int fraction = point ? static_cast<int>(count - before_point) : 0;  // at most 19 where it counts
+  if (plain && count > 0 && count <= 19 && ExactDecimal(significand, exponent - fraction, c == '-', &value)) {
+    float f = static_cast<float>(value);
+    if (!std::isfinite(f)) *refused = true;
+    else *v = f;
+    return true;
+  }
+  value = 0;
   auto result = std::from_chars(first, last, value);
   float f = static_cast<float>(value);
   if (result.ec == std::errc::result_out_of_range || !std::isfinite(f)) *refused = true;

@@ -37,7 +37,10 @@ bool AppendOffset(const VEC3& p, const VEC3* from, float scale, size_t depth, st
 
 void AppendBvhNumber(float v, std::string* out) {
   // A zero is "0", whatever its sign: it reads back as the same pose.
-  if (v == 0) v = 0;
+  if (v == 0) {
+    out->push_back('0');
+    return;
+  }
   // A capture holds hundreds of thousands of numbers, and the general
   // conversion is slow: the usual magnitudes are rounded to 6 significant
   // digits, then 7, 8, 9 until the decimal reads back as v. The check
@@ -68,14 +71,14 @@ void AppendBvhNumber(float v, std::string* out) {
       for (int k = length - 1; k >= places; --k) *p++ = d[k];
       if (zeros < places) *p++ = '.';
       for (int k = places - 1; k >= zeros; --k) *p++ = d[k];
-      out->append(text, p);
+      out->append(text, static_cast<size_t>(p - text));
       return;
     }
   }
   // The longest: a denormal, 45 places after the point.
   char buffer[64];
   auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  out->append(buffer, r.ptr);
+  out->append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
 std::string BvhJointName(const char* name) {

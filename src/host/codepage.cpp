@@ -1,14 +1,44 @@
 #include "host/codepage.h"
 
+#include <stdint.h>
 #include <string.h>
 
-namespace {
+#include <vector>
 
-// Plain ASCII is the same in both encodings: most names and every number.
 bool IsAscii(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
     if (*p >= 0x80) return false;
   return true;
+}
+
+namespace {
+
+// The code points of UTF-8 text; a malformed sequence gives U+FFFD, as the
+// Windows decoder does (Wine's drops some: decoded here, every build reads
+// the same text).
+std::vector<uint32_t> Decode(const char* text) {
+  std::vector<uint32_t> out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    unsigned c = *p;
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) {
+      out.push_back(0xFFFD);
+      ++p;
+      continue;
+    }
+    uint32_t v = extra == 0 ? c : c & (0x3F >> extra);
+    int i = 1;
+    for (; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) break;
+      v = v << 6 | (p[i] & 0x3F);
+    }
+    bool bad = i <= extra || (extra == 1 && v < 0x80) || (extra == 2 && v < 0x800) || (extra == 3 && v < 0x10000) ||
+               v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
+    out.push_back(bad ? 0xFFFD : v);
+    p += bad && i <= extra ? i : extra + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -48,13 +78,20 @@ std::string AnsiToUtf8(const char* ansi) {
 std::string Utf8ToAnsi(const char* utf8) {
   if (utf8 == nullptr) return "";
   if (IsAscii(utf8)) return utf8;
-  return Narrow(CP_ACP, Widen(CP_UTF8, utf8));
+  std::wstring wide;
+  for (uint32_t c : Decode(utf8)) {
+    if (c >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(c);
+    }
+  }
+  return Narrow(CP_ACP, wide);
 }
 
 #else
 #include <iconv.h>
-
-#include <vector>
 
 #include "host/text.h"
 
@@ -69,33 +106,6 @@ bool WindowsLacks(uint32_t c) {
     default:
       return false;
   }
-}
-
-// The code points of UTF-8 text; a malformed sequence gives U+FFFD, as the
-// Windows decoder does.
-std::vector<uint32_t> Decode(const char* text) {
-  std::vector<uint32_t> out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    unsigned c = *p;
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) {
-      out.push_back(0xFFFD);
-      ++p;
-      continue;
-    }
-    uint32_t v = extra == 0 ? c : c & (0x3F >> extra);
-    int i = 1;
-    for (; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) break;
-      v = v << 6 | (p[i] & 0x3F);
-    }
-    bool bad = i <= extra || (extra == 1 && v < 0x80) || (extra == 2 && v < 0x800) || (extra == 3 && v < 0x10000) ||
-               v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
-    out.push_back(bad ? 0xFFFD : v);
-    p += bad && i <= extra ? i : extra + 1;
-  }
-  return out;
 }
 
 }  // namespace

@@ -6,5 +6,8 @@
 
 #include <string>
 
+// Plain ASCII is the same in both encodings: most names and every number.
+bool IsAscii(const char* text);
+
 std::string AnsiToUtf8(const char* ansi);
 std::string Utf8ToAnsi(const char* utf8);

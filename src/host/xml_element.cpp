@@ -11,18 +11,14 @@ MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {
   return rec.child;
 }
 
-MQXmlElement XmlFirstChild(MQXmlElement element, const char* filter) {
-  if (element == nullptr) return nullptr;
-  std::string f = filter != nullptr ? AnsiToUtf8(filter) : std::string();
-  XML_FIRST_CHILD_REC rec = {filter != nullptr ? f.c_str() : nullptr, nullptr};
-  MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
-  return rec.child;
-}
-
-MQXmlElement XmlNextChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
-  if (element == nullptr || previous == nullptr) return nullptr;
-  std::string f = filter != nullptr ? AnsiToUtf8(filter) : std::string();
-  XML_NEXT_CHILD_REC rec = {filter != nullptr ? f.c_str() : nullptr, previous, nullptr};
+MQXmlElement XmlConvertedChild(MQXmlElement element, const char* filter, MQXmlElement previous) {
+  std::string f = AnsiToUtf8(filter);
+  if (previous == nullptr) {
+    XML_FIRST_CHILD_REC rec = {f.c_str(), nullptr};
+    MQXmlElem_Value(element, XML_FIRST_CHILD, &rec);
+    return rec.child;
+  }
+  XML_NEXT_CHILD_REC rec = {f.c_str(), previous, nullptr};
   MQXmlElem_Value(element, XML_NEXT_CHILD, &rec);
   return rec.child;
 }
@@ -32,6 +28,13 @@ std::string XmlName(MQXmlElement element) {
   XML_NAME_REC rec = {nullptr};
   MQXmlElem_Value(element, XML_NAME, &rec);
   return Utf8ToAnsi(rec.text);
+}
+
+const char* XmlNameHostText(MQXmlElement element) {
+  if (element == nullptr) return "";
+  XML_NAME_REC rec = {nullptr};
+  MQXmlElem_Value(element, XML_NAME, &rec);
+  return rec.text != nullptr ? rec.text : "";
 }
 
 bool XmlGetAttr(MQXmlElement element, const char* name, std::string* text) {

@@ -4,14 +4,6 @@ namespace {
 
 uint8_t Clamp(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// Truncates toward zero and clamps; NaN gives 0. Out-of-range floats are
-// clamped before the conversion, which would otherwise be undefined.
-uint8_t ClampTrunc(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<uint8_t>(static_cast<int>(v));
-}
-
 int TruncTimes(float t, int d) {
   float v = t * static_cast<float>(d);
   if (!(v == v)) return 0;
@@ -33,21 +25,10 @@ RGBA8 RGBA8::FromVec4(const VEC4& v) {
   return c;
 }
 
-RGBA8 RGBA8::operator+(const RGBA8& c) const { return RGBA8(r + c.r, g + c.g, b + c.b, a + c.a); }
-
 RGBA8 RGBA8::operator-(const RGBA8& c) const { return RGBA8(r - c.r, g - c.g, b - c.b, a - c.a); }
 
 RGBA8 RGBA8::Modulate(const RGBA8& c) const {
   return RGBA8((r * c.r) >> 7, (g * c.g) >> 7, (b * c.b) >> 7, (a * c.a) >> 7);
-}
-
-RGBA8 RGBA8::operator*(float s) const {
-  RGBA8 c;
-  c.r = ClampTrunc(r * s);
-  c.g = ClampTrunc(g * s);
-  c.b = ClampTrunc(b * s);
-  c.a = ClampTrunc(a * s);
-  return c;
 }
 
 RGBA8 RGBA8::Lerp(const RGBA8& c2, float t) const {

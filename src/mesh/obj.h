@@ -69,6 +69,19 @@ struct SKIN_CACHE {
   std::vector<SKIN_ENTRY> entries;
 };
 
+// The vertices' screen positions as the weight pen last projected them,
+// and what they were projected for: kept while the view and the records
+// stay as they were, so that a stroke projects the mesh once.
+struct SCREEN_CACHE {
+  uint32_t mesh = 0;  // the object's mesh generation then; 0: nothing kept
+  MQScene scene = nullptr;
+  float view[16];
+  float proj[16];
+  std::vector<int> probes;  // vertices projected again to check the view
+  std::vector<float> probe_values;
+  std::vector<VEC3> screen;  // per vertex, as in its screen_pos
+};
+
 struct DL_OBJ {
   DL_MODEL* owner = nullptr;
   int32_t object_uid = 0;  // the host object's identity value (260)
@@ -94,6 +107,10 @@ struct DL_OBJ {
   DL_BONEREF obj_bone;
   int32_t source_index = -1;  // index of the source in the document at the last lookup
   SKIN_CACHE skin;
+  // Bumped whenever the vertex records, their rest positions, the corners or
+  // the display copy's faces may have changed.
+  uint32_t mesh_generation = 1;
+  SCREEN_CACHE screen_cache;
 
   explicit DL_OBJ(DL_MODEL* model) : owner(model) {}
   DL_OBJ(const DL_OBJ&) = delete;
@@ -130,6 +147,11 @@ struct DL_OBJ {
   void GetName(char (&buffer)[1024]) const;
   void UpdateScreen(MQScene scene, bool facing);
   bool PickVertices(float x, float y, float radius_sq, PICK_LIST* list);
+  // UpdateScreen then PickVertices, as the weight pen does them on every dab,
+  // with the same picks: the positions are projected again only when the
+  // view or the records changed, and facing is found only for the faces of
+  // the vertices within reach.
+  bool PickInView(MQScene scene, bool facing, float x, float y, float radius_sq, PICK_LIST* list);
 
   // Weights (obj_weights.cpp).
   DL_OBJWEIT* NewGroup();

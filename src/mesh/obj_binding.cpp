@@ -1,7 +1,10 @@
 // Binding one object to its host object: the vertex table by unique ID,
 // the display copy, and what is written to it.
+#include <limits.h>
+#include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "controller/dlmain.h"
@@ -35,25 +38,37 @@ void DL_OBJ::RebuildVertexTable() {
   if (n_new < 0) n_new = 0;
   std::vector<int32_t> new_uid(static_cast<size_t>(n_new));
   std::vector<int> new_match(static_cast<size_t>(n_new), -1);
-  std::unordered_map<uint32_t, int> new_index;  // the first vertex with each ID
-  new_index.reserve(static_cast<size_t>(n_new));
-  for (int j = 0; j < n_new; ++j) {
-    new_uid[j] = static_cast<int32_t>(MQObj_GetVertexUniqueID(source, j));
-    new_index.emplace(static_cast<uint32_t>(new_uid[j]), j);
-  }
-  // Each host vertex takes the first old record with its ID; the others go.
+  for (int j = 0; j < n_new; ++j) new_uid[j] = static_cast<int32_t>(MQObj_GetVertexUniqueID(source, j));
   std::vector<DL_OBJVERT*> old;
   old.swap(vertices);
-  for (size_t i = 0; i < old.size(); ++i) {
-    auto it = new_index.find(static_cast<uint32_t>(old[i]->vertex_uid));
-    if (it != new_index.end() && new_match[it->second] < 0) new_match[it->second] = static_cast<int>(i);
+  // Each host vertex takes the first old record with its ID; the others go.
+  // Mostly nothing changed: the records stand in the host's order and the
+  // IDs ascend (so each is there once), and each record keeps its place
+  // without a search; a fresh table has nothing to match.
+  bool same = old.size() == new_uid.size();
+  for (size_t j = 0; same && j < old.size(); ++j)
+    same = old[j]->vertex_uid == new_uid[j] &&
+           (j == 0 || static_cast<uint32_t>(new_uid[j - 1]) < static_cast<uint32_t>(new_uid[j]));
+  if (same) {
+    for (int j = 0; j < n_new; ++j) new_match[j] = j;
+  } else if (!old.empty()) {
+    std::unordered_map<uint32_t, int> new_index;  // the first vertex with each ID
+    new_index.reserve(static_cast<size_t>(n_new));
+    for (int j = 0; j < n_new; ++j) new_index.emplace(static_cast<uint32_t>(new_uid[j]), j);
+    for (size_t i = 0; i < old.size(); ++i) {
+      auto it = new_index.find(static_cast<uint32_t>(old[i]->vertex_uid));
+      if (it != new_index.end() && new_match[it->second] < 0) new_match[it->second] = static_cast<int>(i);
+    }
+    std::vector<bool> kept(old.size(), false);
+    for (int j = 0; j < n_new; ++j)
+      if (new_match[j] >= 0) kept[new_match[j]] = true;
+    for (size_t i = 0; i < old.size(); ++i)
+      if (!kept[i]) delete old[i];
   }
-  std::vector<bool> kept(old.size(), false);
-  for (int j = 0; j < n_new; ++j)
-    if (new_match[j] >= 0) kept[new_match[j]] = true;
-  for (size_t i = 0; i < old.size(); ++i)
-    if (!kept[i]) delete old[i];
 
+  // Whether anything picking depends on changed: the records, their rest
+  // positions, their corners.
+  bool changed = !same;
   size_t targets = morphs.size();
   int current = current_morph != nullptr ? current_morph->index : -1;
   vertices.resize(static_cast<size_t>(n_new));
@@ -74,25 +89,49 @@ void DL_OBJ::RebuildVertexTable() {
     }
     // Exactly one target position per target, whatever the record held.
     v->target_pos.resize(targets, pos);
+    if (new_match[j] < 0 || memcmp(&v->host_pos, &pos, sizeof pos) != 0) changed = true;
     v->host_pos = v->skinned_pos = pos;
     if (current >= 0 && current < static_cast<int>(v->target_pos.size())) v->target_pos[current] = pos;
     else v->base_pos = pos;
     if (targets == 0) v->morphed_pos = v->base_pos;
-    v->corners.clear();
     vertices[j] = v;
   }
 
-  // The corners are rebuilt from the faces as they are now.
+  // The corners are rebuilt from the faces as they are now: counted first,
+  // laid out per vertex in face order, and each list is replaced only when
+  // it differs.
   int faces = MQObj_GetFaceCount(source);
-  std::vector<int> points;
+  if (faces < 0) faces = 0;
+  std::vector<int> face_start(static_cast<size_t>(faces) + 1, 0);  // where each face's points begin
   for (int f = 0; f < faces; ++f) {
     int count = MQObj_GetFacePointCount(source, f);
-    if (count <= 0) continue;
-    points.assign(static_cast<size_t>(count), -1);
-    MQObj_GetFacePointArray(source, f, points.data());
-    for (int c = 0; c < count; ++c)
-      if (points[c] >= 0 && points[c] < n_new) vertices[points[c]]->corners.push_back({f, c});
+    if (count < 0 || count > INT_MAX - face_start[f]) count = 0;  // no point list of that length fits
+    face_start[f + 1] = face_start[f] + count;
   }
+  std::vector<int> points(static_cast<size_t>(face_start[faces]), -1);  // every face's points, one face after another
+  std::vector<int> first(static_cast<size_t>(n_new) + 1, 0);  // where each vertex's corners begin
+  for (int f = 0; f < faces; ++f) {
+    if (face_start[f + 1] == face_start[f]) continue;
+    MQObj_GetFacePointArray(source, f, points.data() + face_start[f]);
+    for (int c = face_start[f]; c < face_start[f + 1]; ++c)
+      if (points[c] >= 0 && points[c] < n_new) ++first[points[c] + 1];
+  }
+  for (int j = 0; j < n_new; ++j) first[j + 1] += first[j];
+  std::vector<std::pair<int32_t, int32_t>> corners(static_cast<size_t>(first[n_new]));
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  for (int f = 0; f < faces; ++f)
+    for (int c = face_start[f]; c < face_start[f + 1]; ++c) {
+      int p = points[c];
+      if (p >= 0 && p < n_new) corners[fill[p]++] = {f, c - face_start[f]};
+    }
+  for (int j = 0; j < n_new; ++j) {
+    std::vector<std::pair<int32_t, int32_t>>& mine = vertices[j]->corners;
+    auto b = corners.begin() + first[j], e = corners.begin() + first[j + 1];
+    if (mine.size() == static_cast<size_t>(e - b) && std::equal(b, e, mine.begin())) continue;
+    mine.assign(b, e);
+    changed = true;
+  }
+  if (changed) ++mesh_generation;
   WeightsChanged();
 }
 
@@ -102,6 +141,7 @@ void DL_OBJ::DeleteDisplay() {
   display = nullptr;
   face_map.clear();
   face_facing.clear();
+  ++mesh_generation;
 }
 
 void DL_OBJ::CreateDisplay() {
@@ -120,6 +160,7 @@ void DL_OBJ::CreateDisplay() {
   }
   char name[1024];
   GetName(name);
+  ++mesh_generation;
   MQObj_SetName(display, name);
   display_visibility = static_cast<int32_t>(MQObj_GetVisible(display));
   MQObj_SetVisible(display, HasFlag(OBJ_SHOWN) ? static_cast<uint32_t>(display_visibility) : 0);
@@ -218,41 +259,113 @@ void DL_OBJ::GetName(char (&buffer)[1024]) const {
   buffer[sizeof buffer - 1] = '\0';
 }
 
+namespace {
+
+// A face's byte of face_facing (UpdateScreen), from the screen positions.
+uint8_t FaceFacing(const DL_OBJ* o, int f, bool facing, std::vector<int>* points) {
+  if (o->face_map[f] < 0) return 0;
+  if (!facing) return 3;
+  int count = MQObj_GetFacePointCount(o->source, f);
+  if (count <= 2) return 0;
+  points->assign(static_cast<size_t>(count), 0);
+  MQObj_GetFacePointArray(o->source, f, points->data());
+  for (int p : *points)
+    if (p < 0 || p >= o->VertexCount()) return 0;
+  // Only "does any triangle of the fan face the view" is ever read.
+  const VEC3& p0 = o->vertices[(*points)[0]]->screen_pos;
+  for (int k = 0; k + 2 < count; ++k) {
+    const VEC3& a = o->vertices[(*points)[k + 1]]->screen_pos;
+    const VEC3& b = o->vertices[(*points)[k + 2]]->screen_pos;
+    if (TriangleArea2(p0.x, p0.y, a.x, a.y, b.x, b.y) > 0) return 1;
+  }
+  return 0;
+}
+
+// A point the view cannot show is put where no pick reaches it.
+VEC3 Project(MQScene scene, const VEC3& p, float (&values)[6]) {
+  values[0] = p.x, values[1] = p.y, values[2] = p.z, values[3] = values[4] = values[5] = 0;
+  if (scene == nullptr || !MQScene_FloatValue(scene, 768, values)) values[3] = values[4] = -1.0e30f;
+  return VEC3(values[3], values[4], values[5]);
+}
+
+}  // namespace
+
 void DL_OBJ::UpdateScreen(MQScene scene, bool facing) {
   if (owner == nullptr || source == nullptr || display == nullptr) return;
-  for (DL_OBJVERT* v : vertices) {
-    float values[6] = {v->host_pos.x, v->host_pos.y, v->host_pos.z, 0, 0, 0};
-    // A point the view cannot show is put where no pick reaches it.
-    if (scene == nullptr || !MQScene_FloatValue(scene, 768, values)) values[3] = values[4] = -1.0e30f;
-    v->screen_pos = VEC3(values[3], values[4], values[5]);
-  }
+  float values[6];
+  for (DL_OBJVERT* v : vertices) v->screen_pos = Project(scene, v->host_pos, values);
   int faces = static_cast<int>(face_map.size());
   face_facing.assign(static_cast<size_t>(faces), 0);
   std::vector<int> points;
-  for (int f = 0; f < faces; ++f) {
-    if (face_map[f] < 0) continue;
-    if (!facing) {
-      face_facing[f] = 3;
-      continue;
+  for (int f = 0; f < faces; ++f) face_facing[f] = FaceFacing(this, f, facing, &points);
+  screen_cache.mesh = 0;  // screen_pos of another view
+}
+
+bool DL_OBJ::PickInView(MQScene scene, bool facing, float x, float y, float radius_sq, PICK_LIST* list) {
+  if (owner == nullptr || source == nullptr || display == nullptr) {
+    UpdateScreen(scene, facing);
+    return PickVertices(x, y, radius_sq, list);
+  }
+  // The projection is the view's: its matrices, and where it puts a few
+  // vertices (which also tells a change of the view's size).
+  SCREEN_CACHE& c = screen_cache;
+  float view[16], proj[16], values[6];
+  MQScene_GetViewMatrix(scene, view);
+  MQScene_GetProjMatrix(scene, proj);
+  bool holds = c.mesh == mesh_generation && c.scene == scene && c.screen.size() == vertices.size() &&
+               memcmp(c.view, view, sizeof view) == 0 && memcmp(c.proj, proj, sizeof proj) == 0;
+  for (size_t i = 0; holds && i < c.probes.size(); ++i) {
+    Project(scene, vertices[c.probes[i]]->host_pos, values);
+    holds = memcmp(&c.probe_values[3 * i], values + 3, 3 * sizeof(float)) == 0;
+  }
+  if (!holds) {
+    c.mesh = mesh_generation;
+    c.scene = scene;
+    memcpy(c.view, view, sizeof view);
+    memcpy(c.proj, proj, sizeof proj);
+    c.screen.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) c.screen[i] = vertices[i]->screen_pos = Project(scene, vertices[i]->host_pos, values);
+    // Probes: a spread of vertices, and those farthest from the screen's
+    // corner, whose positions scale with the view's width and height.
+    c.probes.clear();
+    size_t step = vertices.size() / 16 + 1;
+    for (size_t i = 0; i < vertices.size(); i += step) c.probes.push_back(static_cast<int>(i));
+    int far_x = -1, far_y = -1;
+    for (size_t i = 0; i < c.screen.size(); ++i) {
+      if (c.screen[i].x == -1.0e30f) continue;
+      if (far_x < 0 || fabsf(c.screen[i].x) > fabsf(c.screen[far_x].x)) far_x = static_cast<int>(i);
+      if (far_y < 0 || fabsf(c.screen[i].y) > fabsf(c.screen[far_y].y)) far_y = static_cast<int>(i);
     }
-    int count = MQObj_GetFacePointCount(source, f);
-    if (count <= 2) continue;
-    points.assign(static_cast<size_t>(count), 0);
-    MQObj_GetFacePointArray(source, f, points.data());
-    bool valid = true;
-    for (int p : points) valid = valid && p >= 0 && p < VertexCount();
-    if (!valid) continue;
-    // Only "does any triangle of the fan face the view" is ever read.
-    const VEC3& p0 = vertices[points[0]]->screen_pos;
-    for (int k = 0; k + 2 < count; ++k) {
-      const VEC3& a = vertices[points[k + 1]]->screen_pos;
-      const VEC3& b = vertices[points[k + 2]]->screen_pos;
-      if (TriangleArea2(p0.x, p0.y, a.x, a.y, b.x, b.y) > 0) {
-        face_facing[f] = 1;
-        break;
-      }
+    if (far_x >= 0) c.probes.push_back(far_x);
+    if (far_y >= 0) c.probes.push_back(far_y);
+    c.probe_values.resize(3 * c.probes.size());
+    for (size_t i = 0; i < c.probes.size(); ++i) {
+      const VEC3& s = c.screen[c.probes[i]];
+      c.probe_values[3 * i] = s.x, c.probe_values[3 * i + 1] = s.y, c.probe_values[3 * i + 2] = s.z;
     }
   }
+  // PickVertices over the kept positions, with each face's facing found as
+  // UpdateScreen finds it.
+  if (!HasFlag(OBJ_SHOWN) || !HasFlag(OBJ_EDITABLE)) return false;
+  int faces = static_cast<int>(face_map.size());
+  std::vector<int> points;
+  bool any = false;
+  for (int i = 0; i < VertexCount(); ++i) {
+    const VEC3& s = c.screen[i];
+    float dx = s.x - x, dy = s.y - y;
+    float d2 = dx * dx + dy * dy;
+    if (!(d2 < radius_sq)) continue;
+    bool facing_any = false;
+    for (const auto& fc : vertices[i]->corners)
+      if (fc.first >= 0 && fc.first < faces && FaceFacing(this, fc.first, facing, &points) != 0) {
+        facing_any = true;
+        break;
+      }
+    if (!facing_any) continue;
+    list->Add({this, i, s, d2});
+    any = true;
+  }
+  return any;
 }
 
 bool DL_OBJ::PickVertices(float x, float y, float radius_sq, PICK_LIST* list) {

@@ -18,10 +18,9 @@ PICK_LIST PickUnderPen(DL_MODEL* model, MQScene scene, float x, float y) {
   DL_OBJ* obj = model->current_object;
   // Back faces count unless the view shows front faces only.
   bool front_only = model->controller != nullptr && model->controller->GetViewOptions(scene).front_only != 0;
-  obj->UpdateScreen(scene, front_only);
   PICK_LIST list;
   float r = model->current_preset->size;
-  obj->PickVertices(x, y, r * r, &list);
+  obj->PickInView(scene, front_only, x, y, r * r, &list);
   return list;
 }
 

@@ -137,10 +137,17 @@ void DL_WEITLIST::CopyExactly(const DL_WEITLIST& other) {
 }
 
 void DL_WEITLIST::UpdateColour() {
-  RGBA8 c(0, 0, 0, 255);
-  for (const DL_VWEIT& e : entries)
-    if (e.group != nullptr && (e.group->flags & OBJWEIT_SHOW) != 0) c = c + e.group->col * e.per;
-  colour = 0xFF000000u | static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.g) << 8 | c.r;
+  // c = c + col * per for each visible entry (RGBA8's clamped sum of
+  // truncated products), channel by channel; alpha is not kept.
+  int r = 0, g = 0, b = 0;
+  for (const DL_VWEIT& e : entries) {
+    if (e.group == nullptr || (e.group->flags & OBJWEIT_SHOW) == 0) continue;
+    const RGBA8& col = e.group->col;
+    r = RGBA8::ClampSum(r + RGBA8::ClampTrunc(col.r * e.per));
+    g = RGBA8::ClampSum(g + RGBA8::ClampTrunc(col.g * e.per));
+    b = RGBA8::ClampSum(b + RGBA8::ClampTrunc(col.b * e.per));
+  }
+  colour = 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
 }
 
 void DL_WEITLIST::Forget(const DL_OBJWEIT* group) {

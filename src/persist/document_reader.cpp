@@ -1,5 +1,8 @@
 #include "persist/document_schema.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,45 +94,46 @@ void READER::Object(MQXmlElement e) {
   o->RebuildVertexTable();
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
   std::vector<PENDING_WEIGHT>& pending = weights[o];
-  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
-    std::string name = XmlName(c);
-    if (name == "objweit") {
-      DL_OBJWEIT* g = new DL_OBJWEIT();
-      g->owner = o;
-      g->id = GetInt(c, "ID", 0);
-      int32_t gb = GetInt(c, "bone", 0);
-      if (gb != 0) g->bone.SetId(gb);
-      RGBA8 col(255, 255, 255);
-      bool has;
-      std::string t = Text(c, "col", &has);
-      if (has) GetColour(t, 3, &col);
-      g->col = col;
-      g->flags = OBJWEIT_EDITABLE;
-      if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
-      if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
-      g->auto_type = GetInt(c, "auto_type", 0);
-      o->weight_groups.push_back(g);
-    } else if (name == "objvert") {
-      int vert = GetInt(c, "vert", 0);
-      if (vert < 0 || vert >= o->VertexCount()) continue;
-      for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
-        pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
-    }
+  // Groups and weights are read in two passes over the children: each keeps
+  // its document order, and weights name their groups only when all are
+  // read (Finish).
+  for (MQXmlElement c = XmlFirstChild(e, "objweit"); c != nullptr; c = XmlNextChild(e, "objweit", c)) {
+    DL_OBJWEIT* g = new DL_OBJWEIT();
+    g->owner = o;
+    g->id = GetInt(c, "ID", 0);
+    int32_t gb = GetInt(c, "bone", 0);
+    if (gb != 0) g->bone.SetId(gb);
+    RGBA8 col(255, 255, 255);
+    if (const char* t = XmlAttrHostText(c, "col")) GetColour(t, 3, &col);
+    g->col = col;
+    g->flags = OBJWEIT_EDITABLE;
+    if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
+    if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
+    g->auto_type = GetInt(c, "auto_type", 0);
+    o->weight_groups.push_back(g);
+  }
+  for (MQXmlElement c = XmlFirstChild(e, "objvert"); c != nullptr; c = XmlNextChild(e, "objvert", c)) {
+    int vert = GetInt(c, "vert", 0);
+    if (vert < 0 || vert >= o->VertexCount()) continue;
+    for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
+      pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
   }
 }
 
 void READER::Channel(MQXmlElement e, DL_CHANNEL* c) {
-  bool has_use;
-  std::string use = Text(e, "use", &has_use);
-  if (has_use) c->flags = (ParseInt(use) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
+  if (const char* use = XmlAttrHostText(e, "use"))
+    c->flags = (ParseInt(use) & 1) != 0 ? (c->flags | CHANNEL_USE) : (c->flags & ~CHANNEL_USE);
   for (MQXmlElement k = XmlFirstChild(e, "key"); k != nullptr; k = XmlNextChild(e, "key", k)) {
     float frame = GetFloat(k, "frame", 0);
     if (!IsFiniteFrame(frame)) continue;
-    bool has_type, has_data;
-    std::string type = Text(k, "type0", &has_type);
-    std::string data = Text(k, "data0", &has_data);
-    int tag = has_type ? ParseInt(type) : 0;
-    DL_VALUE v = tag >= 1 && tag <= 8 ? ParseValue(tag, has_data, data) : DL_VALUE();
+    // Each text is read before the element is asked again.
+    const char* type = XmlAttrHostText(k, "type0");
+    int tag = type != nullptr ? ParseInt(type) : 0;
+    DL_VALUE v;
+    if (tag >= 1 && tag <= 8) {
+      const char* data = XmlAttrHostText(k, "data0");
+      v = ParseValue(tag, data != nullptr, data != nullptr ? data : "");
+    }
     c->SetKey(frame, v);
   }
 }
@@ -159,10 +163,10 @@ void READER::Motion(MQXmlElement e) {
     DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
     if (t == nullptr) continue;
     for (MQXmlElement c = XmlFirstChild(mb, nullptr); c != nullptr; c = XmlNextChild(mb, nullptr, c)) {
-      std::string name = XmlName(c);
-      if (name == "rot") Channel(c, &t->rot);
-      else if (name == "trs") Channel(c, &t->trs);
-      else if (name == "scl") Channel(c, &t->scl);
+      const char* name = XmlNameHostText(c);
+      if (strcmp(name, "rot") == 0) Channel(c, &t->rot);
+      else if (strcmp(name, "trs") == 0) Channel(c, &t->trs);
+      else if (strcmp(name, "scl") == 0) Channel(c, &t->scl);
     }
   }
 }
@@ -187,12 +191,33 @@ void READER::Finish() {
     }
     auto it = weights.find(o);
     if (it == weights.end()) continue;
-    std::unordered_map<int32_t, DL_OBJWEIT*> groups;
-    for (DL_OBJWEIT* g : o->weight_groups) groups.emplace(g->id, g);
+    // Each stored group identifier names the first group with it. Groups
+    // are few, entries many, and identifiers mostly small (they are issued
+    // from 1 up): those are looked up in a table, others searched.
+    const int32_t kTable = 1024;
+    std::vector<DL_OBJWEIT*> small(kTable, nullptr);
+    std::vector<std::pair<int32_t, DL_OBJWEIT*>> sorted;
+    for (DL_OBJWEIT* g : o->weight_groups) {
+      if (g->id >= 0 && g->id < kTable && small[g->id] == nullptr) small[g->id] = g;
+      sorted.push_back({g->id, g});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const std::pair<int32_t, DL_OBJWEIT*>& a, const std::pair<int32_t, DL_OBJWEIT*>& b) {
+                       return a.first < b.first;
+                     });
+    auto group = [&small, &sorted](int32_t id) -> DL_OBJWEIT* {
+      if (id >= 0 && id < kTable) return small[id];
+      auto g = std::lower_bound(sorted.begin(), sorted.end(), id,
+                                [](const std::pair<int32_t, DL_OBJWEIT*>& a, int32_t v) { return a.first < v; });
+      return g != sorted.end() && g->first == id ? g->second : nullptr;
+    };
+    std::vector<int> count(o->vertices.size(), 0);
+    for (const PENDING_WEIGHT& p : it->second) ++count[p.vertex];
+    for (size_t v = 0; v < count.size(); ++v)
+      if (count[v] != 0) o->vertices[v]->weights.entries.reserve(o->vertices[v]->weights.entries.size() + count[v]);
     for (const PENDING_WEIGHT& p : it->second) {
-      auto g = groups.find(p.group_id);
       DL_WEITLIST& list = o->vertices[p.vertex]->weights;
-      list.entries.push_back({p.per, g != groups.end() ? g->second : nullptr, &list});
+      list.entries.push_back({p.per, group(p.group_id), &list});
     }
     for (DL_OBJVERT* v : o->vertices) {
       v->weights.flags = 0;
@@ -219,11 +244,12 @@ void ReadDocument(DL_MODEL* model, MQXmlElement element) {
     READER r;
     r.model = model;
     for (MQXmlElement c = XmlFirstChild(root, nullptr); c != nullptr; c = XmlNextChild(root, nullptr, c)) {
-      std::string name = XmlName(c);
-      if (name == "bone") r.Bone(c);
-      else if (name == "obj") r.Object(c);
-      else if (name == "mtl") model->NewMaterial(GetInt(c, "ID", 0));
-      else if (name == "mot") r.Motion(c);
+      // The name is compared before the element is asked anything else.
+      const char* name = XmlNameHostText(c);
+      if (strcmp(name, "bone") == 0) r.Bone(c);
+      else if (strcmp(name, "obj") == 0) r.Object(c);
+      else if (strcmp(name, "mtl") == 0) model->NewMaterial(GetInt(c, "ID", 0));
+      else if (strcmp(name, "mot") == 0) r.Motion(c);
     }
     r.Finish();
   }

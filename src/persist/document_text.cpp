@@ -1,10 +1,13 @@
 #include "persist/document_text.h"
 
 #include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "host/xml_element.h"
+#include "persist/decimal.h"
 
 std::string Format(const char* format, ...) {
   char small[128];
@@ -42,77 +45,182 @@ namespace {
 // beyond plain decimals ("inf", "nan", hexadecimal), so only the decimal
 // form is taken, and integers saturate at the int range.
 const char* SkipSpace(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  // Every blank is at most ' ': most texts start above it.
+  while (static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+    ++p;
   return p;
 }
 
-// Parses one decimal number at p; false when there is none. end is set
-// after it.
-bool ParseDecimal(const char* p, double* v, const char** end) {
-  const char* s = SkipSpace(p);
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends the digits at p to *m (which wraps beyond 19 digits) and returns
+// where they end. Two at a time: the byte after a digit is there to read,
+// even if it is the terminating NUL.
+const char* TakeDigits(const char* p, uint64_t* m) {
+  uint64_t v = *m;
+  for (;;) {
+    unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+    if (a > 9) break;
+    unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if (b > 9) {
+      v = v * 10 + a;
+      ++p;
+      break;
+    }
+    v = v * 100 + a * 10 + b;
+    p += 2;
+  }
+  *m = v;
+  return p;
+}
+
+const int kMaxDigits = 19;          // what a uint64_t holds in any case
+const int kExponentLimit = 100000;  // far beyond any double; keeps the sums in range
+
+// Any decimal at s (after the blanks), its sign taken; ParseDecimal's
+// short form is not one. Kept apart: its strings and the C library's call
+// would weigh on every short number.
+__attribute__((noinline)) bool ParseLong(const char* s, double* v, const char** end) {
   const char* q = s;
+  bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
   const char* digits = q;
-  while (*q >= '0' && *q <= '9') ++q;
-  bool whole = q > digits;
+  while (*q == '0') ++q;
+  const char* whole_begin = q;
+  while (IsDigit(*q)) ++q;
+  const char* whole_end = q;
+  bool any = whole_end > digits;
+  const char* fraction_begin = q;
+  const char* fraction_end = q;
   if (*q == '.') {
     ++q;
-    const char* frac = q;
-    while (*q >= '0' && *q <= '9') ++q;
-    whole = whole || q > frac;
+    fraction_begin = q;
+    while (IsDigit(*q)) ++q;
+    fraction_end = q;
+    any = any || fraction_end > fraction_begin;
   }
-  if (!whole) return false;
+  if (!any) return false;
+  int exponent = 0;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
+    bool minus = *e == '-';
     if (*e == '+' || *e == '-') ++e;
-    if (*e >= '0' && *e <= '9') {
-      while (*e >= '0' && *e <= '9') ++e;
+    if (IsDigit(*e)) {
+      for (; IsDigit(*e); ++e)
+        if (exponent < kExponentLimit) exponent = exponent * 10 + (*e - '0');
+      if (minus) exponent = -exponent;
       q = e;
+    }
+  }
+  *end = q;
+  // The significant digits: the whole part without leading zeros, then the
+  // fraction without trailing zeros (and without leading zeros when there
+  // is no whole part); value = digits * 10^exponent.
+  while (fraction_end > fraction_begin && fraction_end[-1] == '0') --fraction_end;
+  if (fraction_end - fraction_begin <= kExponentLimit && whole_end - whole_begin <= kExponentLimit) {
+    exponent -= static_cast<int>(fraction_end - fraction_begin);
+    const char* significant = fraction_begin;
+    if (whole_begin == whole_end) {
+      while (significant < fraction_end && *significant == '0') ++significant;
+    } else if (fraction_end == fraction_begin) {
+      while (whole_end[-1] == '0') {
+        --whole_end;
+        ++exponent;
+      }
+    }
+    long count = static_cast<long>((whole_end - whole_begin) + (fraction_end - significant));
+    if (count == 0) {
+      *v = negative ? -0.0 : 0.0;
+      return true;
+    }
+    if (count <= kMaxDigits) {
+      uint64_t m = 0;
+      for (const char* d = whole_begin; d < whole_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      for (const char* d = significant; d < fraction_end; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+      if (ExactDecimal(m, exponent, negative, v)) return true;
     }
   }
   std::string number(s, static_cast<size_t>(q - s));
   *v = strtod(number.c_str(), nullptr);
-  *end = q;
   return true;
+}
+
+// Parses one decimal number at p; false when there is none. end is set
+// after it. The value is the correctly rounded double of the text, as
+// strtod gives it: most stored numbers ("%f" of a float) have few digits,
+// and ExactDecimal converts them; the others go to strtod.
+bool ParseDecimal(const char* p, double* v, const char** end) {
+  const char* s = SkipSpace(p);
+  const char* q = s;
+  bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  {
+    // What "%f" writes: at most 19 digits in all (a uint64_t holds them
+    // whatever they are), one point, no exponent. The value is the integer
+    // of all digits over a power of ten.
+    const char* d = q;
+    uint64_t m = 0;
+    d = TakeDigits(d, &m);
+    ptrdiff_t count = d - q, fraction = 0;
+    if (*d == '.') {
+      const char* f = d + 1;
+      d = f;
+      if (m == 0)
+        while (*d == '0') ++d;  // zeros ("0.000000") add nothing to the integer
+      d = TakeDigits(d, &m);
+      fraction = d - f;
+      count += fraction;
+    }
+    if (count == 0) return false;
+    if (count <= kMaxDigits && *d != 'e' && *d != 'E' && ExactDecimal(m, -static_cast<int>(fraction), negative, v)) {
+      *end = d;
+      return true;
+    }
+  }
+  return ParseLong(s, v, end);
 }
 
 }  // namespace
 
-int ParseInt(const std::string& t) {
-  const char* q = SkipSpace(t.c_str());
+int ParseInt(const char* t) {
+  const char* q = SkipSpace(t);
   bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  long long v = 0;
-  while (*q >= '0' && *q <= '9') {
-    if (v < 2147483648LL) v = v * 10 + (*q - '0');
-    ++q;
-  }
+  // Up to 18 digits after the leading zeros are taken exactly; more only
+  // saturate.
+  while (*q == '0') ++q;
+  uint64_t m = 0;
+  const char* e = TakeDigits(q, &m);
+  long long v = e - q <= 18 ? static_cast<long long>(m) : 2147483648LL;
   if (negative) v = -v;
   if (v > 2147483647LL) v = 2147483647LL;
   if (v < -2147483648LL) v = -2147483648LL;
   return static_cast<int>(v);
 }
 
-float ParseFloat(const std::string& t) {
+int ParseInt(const std::string& t) { return ParseInt(t.c_str()); }
+
+float ParseFloat(const char* t) {
   double v;
   const char* end;
-  return ParseDecimal(t.c_str(), &v, &end) ? static_cast<float>(v) : 0.0f;
+  return ParseDecimal(t, &v, &end) ? static_cast<float>(v) : 0.0f;
 }
 
+float ParseFloat(const std::string& t) { return ParseFloat(t.c_str()); }
+
 int GetInt(MQXmlElement e, const char* name, int fallback) {
-  bool present;
-  std::string t = Text(e, name, &present);
-  return present ? ParseInt(t) : fallback;
+  const char* t = XmlAttrHostText(e, name);
+  return t != nullptr ? ParseInt(t) : fallback;
 }
 
 float GetFloat(MQXmlElement e, const char* name, float fallback) {
-  bool present;
-  std::string t = Text(e, name, &present);
-  return present ? ParseFloat(t) : fallback;
+  const char* t = XmlAttrHostText(e, name);
+  return t != nullptr ? ParseFloat(t) : fallback;
 }
 
-int Numbers(const std::string& t, double* out, int n) {
-  const char* p = t.c_str();
+int Numbers(const char* t, double* out, int n) {
+  const char* p = t;
   int k = 0;
   while (k < n) {
     const char* end;
@@ -123,13 +231,14 @@ int Numbers(const std::string& t, double* out, int n) {
   return k;
 }
 
+int Numbers(const std::string& t, double* out, int n) { return Numbers(t.c_str(), out, n); }
+
 namespace {
 
 bool GetFloats(MQXmlElement e, const char* name, float* out, int n) {
-  bool present;
-  std::string t = Text(e, name, &present);
+  const char* t = XmlAttrHostText(e, name);
   double v[4];
-  if (!present || Numbers(t, v, n) < n) return false;
+  if (t == nullptr || Numbers(t, v, n) < n) return false;
   for (int i = 0; i < n; ++i) out[i] = static_cast<float>(v[i]);
   return true;
 }
@@ -147,7 +256,7 @@ int ClampByte(long v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); 
 
 }  // namespace
 
-bool GetColour(const std::string& t, int channels, RGBA8* out) {
+bool GetColour(const char* t, int channels, RGBA8* out) {
   long v[4] = {0, 0, 0, 255};
   double d[4];
   if (Numbers(t, d, channels) < channels) return false;
@@ -155,6 +264,8 @@ bool GetColour(const std::string& t, int channels, RGBA8* out) {
   *out = RGBA8(ClampByte(v[0]), ClampByte(v[1]), ClampByte(v[2]), ClampByte(v[3]));
   return true;
 }
+
+bool GetColour(const std::string& t, int channels, RGBA8* out) { return GetColour(t.c_str(), channels, out); }
 
 // Values of keys.
 
@@ -175,7 +286,7 @@ std::string ValueText(const DL_VALUE& v) {
   }
 }
 
-DL_VALUE ParseValue(int type, bool present, const std::string& t) {
+DL_VALUE ParseValue(int type, bool present, const char* t) {
   double n[4];
   switch (type) {
     case VALUE_FLOAT: return DL_VALUE::Float(present ? ParseFloat(t) : 0.0f);
@@ -203,3 +314,4 @@ DL_VALUE ParseValue(int type, bool present, const std::string& t) {
   }
 }
 
+DL_VALUE ParseValue(int type, bool present, const std::string& t) { return ParseValue(type, present, t.c_str()); }

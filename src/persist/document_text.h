@@ -20,19 +20,25 @@ void SetVec3(MQXmlElement e, const char* name, const VEC3& v);
 std::string Text(MQXmlElement e, const char* name, bool* present = nullptr);
 
 // Integers saturate at the int range; text without a number gives 0.
+int ParseInt(const char* t);
 int ParseInt(const std::string& t);
+float ParseFloat(const char* t);
 float ParseFloat(const std::string& t);
-// An absent attribute gives the fallback.
+// An absent attribute gives the fallback. Names are ASCII, as every stored
+// name is.
 int GetInt(MQXmlElement e, const char* name, int fallback);
 float GetFloat(MQXmlElement e, const char* name, float fallback);
 // Up to n numbers from the text; returns how many were read.
+int Numbers(const char* t, double* out, int n);
 int Numbers(const std::string& t, double* out, int n);
 // A vector attribute with fewer numbers than components counts as absent.
 VEC3 GetVec3(MQXmlElement e, const char* name, const VEC3& fallback);
 // "r g b" or "r g b a", each clamped to 0..255; false with fewer numbers.
+bool GetColour(const char* t, int channels, RGBA8* out);
 bool GetColour(const std::string& t, int channels, RGBA8* out);
 
 // A key's "data0" for its value type, and back; an absent text gives the
 // type's default.
 std::string ValueText(const DL_VALUE& v);
+DL_VALUE ParseValue(int type, bool present, const char* t);
 DL_VALUE ParseValue(int type, bool present, const std::string& t);

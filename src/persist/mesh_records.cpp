@@ -1,6 +1,7 @@
 #include "persist/mesh_records.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
 
 #include "anim/channel.h"
 #include "anim/motion.h"
@@ -21,11 +22,28 @@ namespace {
 // -1 for none. Identifiers would not do: a document may give groups the
 // same identifier, or 0, and keeps entries whose group the object lacks;
 // an undo must give every entry back exactly as it was, or the mesh moves.
-typedef std::unordered_map<const DL_OBJWEIT*, int32_t> GROUP_INDEX;
+// Entries are many and groups few: the groups by address, sorted, each with
+// its first position.
+struct GROUP_INDEX {
+  typedef std::pair<const DL_OBJWEIT*, int32_t> ENTRY;
+  std::vector<ENTRY> sorted;
+  // -1 for a group the object lacks.
+  int32_t Find(const DL_OBJWEIT* g) const {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), g,
+                               [](const ENTRY& a, const DL_OBJWEIT* v) { return std::less<const DL_OBJWEIT*>()(a.first, v); });
+    return it != sorted.end() && it->first == g ? it->second : -1;
+  }
+};
 
 GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
   GROUP_INDEX index;
-  for (size_t i = 0; i < o->weight_groups.size(); ++i) index.emplace(o->weight_groups[i], static_cast<int32_t>(i));
+  for (size_t i = 0; i < o->weight_groups.size(); ++i) index.sorted.push_back({o->weight_groups[i], static_cast<int32_t>(i)});
+  std::stable_sort(index.sorted.begin(), index.sorted.end(), [](const GROUP_INDEX::ENTRY& a, const GROUP_INDEX::ENTRY& b) {
+    return std::less<const DL_OBJWEIT*>()(a.first, b.first);
+  });
+  auto last = std::unique(index.sorted.begin(), index.sorted.end(),
+                          [](const GROUP_INDEX::ENTRY& a, const GROUP_INDEX::ENTRY& b) { return a.first == b.first; });
+  index.sorted.erase(last, index.sorted.end());
   return index;
 }
 
@@ -42,9 +60,8 @@ bool WriteWeightList(DL_STREAM& s, const GROUP_INDEX& groups, const DL_WEITLIST&
   head.Int(w.Count());
   if (!head.WriteTo(s)) return false;
   for (const DL_VWEIT& e : w.entries) {
-    auto at = e.group != nullptr ? groups.find(e.group) : groups.end();
     PACK p(s);
-    p.Int(at != groups.end() ? at->second : -1);
+    p.Int(e.group != nullptr ? groups.Find(e.group) : -1);
     p.Float(e.per);
     if (!p.WriteTo(s)) return false;
   }

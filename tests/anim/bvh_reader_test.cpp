@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,60 @@ TEST(BvhReader, BoundsOnNamesDepthAndWidth) {
   ReadBvhText("HIERARCHY\nROOT r\n{\nCHANNELS 2147483647 Xrotation\n}\n", &channels);
   ASSERT_TRUE(channels.ok);
   EXPECT_EQ(channels.doc.root->channels.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a value has always been read as: the longest decimal at the start of
+// its word, as a double (std::from_chars), then as a float.
+float FromChars(const std::string& word) {
+  const char* first = word.c_str();
+  if (*first == '+') ++first;
+  double v = 0;
+  auto r = std::from_chars(first, word.c_str() + word.size(), v);
+  return r.ec == std::errc() ? static_cast<float>(v) : 0.0f;
+}
+
+TEST(BvhReader, ValuesReadAsTheirCorrectlyRoundedDoublesThenAsFloats) {
+  std::vector<std::string> words = {"0",     "-0",      "-0.000000", "1.5",   "5.",    ".5",    "-.5",
+                                    "+3.25", "0.1",     "-12.345678", "1e3",  "1.5E-2", "1.2.3",
+                                    "-",     ".",       "007.50",    "9007199254740992", "9007199254740993",
+                                    "9007199254740993.0", "1234567890123456789", "12345678901234567890",
+                                    "0.000000000000000000000001", "123456.789012345678", "99999999999999999.9",
+                                    "179.999996185302734375", "0.30000000000000004", "1.87007e-05", "-5.51765e-07",
+                                    "4e-45", "1e-46", "3.4028235e38", "1e22", "1e23", "12345e-27", "7e+1"};
+  uint32_t state = 5;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    std::string w = (state & 1) ? "-" : "";
+    int whole = static_cast<int>(state >> 4) % 8, fraction = static_cast<int>(state >> 8) % 12;
+    for (int k = 0; k < whole; ++k) {
+      state = state * 1664525u + 1013904223u;
+      w += static_cast<char>('0' + (state >> 16) % 10);
+    }
+    w += '.';
+    for (int k = 0; k < fraction; ++k) {
+      state = state * 1664525u + 1013904223u;
+      w += static_cast<char>('0' + (state >> 16) % 10);
+    }
+    if (whole + fraction == 0) w += '1';
+    if ((state >> 20) % 3 == 0) w += ((state >> 22) % 2 ? "e-" : "E+") + std::to_string((state >> 24) % 31);
+    words.push_back(w);
+  }
+  std::string text =
+      "HIERARCHY\nROOT hip\n{\n  OFFSET 0 0 0\n  CHANNELS 1 Xposition\n  End Site\n  {\n    OFFSET 0 1 0\n  }\n}\n"
+      "MOTION\nFrames: " + std::to_string(words.size()) + "\nFrame Time: 0.1\n";
+  for (const std::string& w : words) text += w + "\n";
+  BVH_READ r;
+  ReadBvhText(text, &r);
+  ASSERT_TRUE(r.ok) << (r.messages.empty() ? "" : r.messages.back());
+  ASSERT_EQ(r.doc.root->frames.size(), words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    float got = r.doc.root->frames[i].v[0], want = FromChars(words[i]);
+    EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << words[i];
+  }
 }
 
 }  // namespace

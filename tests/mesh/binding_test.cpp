@@ -82,6 +82,45 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   EXPECT_TRUE(fresh->corners.empty());
 }
 
+// Synchronising again keeps every record where it is, whatever order the
+// host's IDs come in; IDs the host repeats bind only their first vertex.
+TEST_F(BindingTest, RecordsStayWithTheirIdentitiesWhateverTheOrderOfIds) {
+  struct CASE {
+    const char* what;
+    std::vector<uint32_t> uids;
+  } const cases[] = {{"ascending", {1, 2, 3, 4}}, {"descending", {9, 7, 5, 3}}, {"mixed", {4, 9, 1, 7}}};
+  for (const CASE& c : cases) {
+    delete model;
+    RefHostReset();
+    model = new DL_MODEL();
+    model->document = doc();
+    model->controller = &plugin;
+    RH_OBJECT* host = AddGrid("grid", 2);
+    for (size_t i = 0; i < c.uids.size(); ++i) host->vertices[i].uid = c.uids[i];
+    model->Synchronize();
+    DL_OBJ* obj = model->objects[0];
+    std::vector<DL_OBJVERT*> before = obj->vertices;
+    obj->SetVertexWeight(2, obj->NewGroup(), 0.5f);
+    model->Synchronize();
+    EXPECT_EQ(obj->vertices, before) << c.what;
+    EXPECT_EQ(obj->vertices[2]->weights.Count(), 1) << c.what;
+    for (size_t i = 0; i < c.uids.size(); ++i)
+      EXPECT_EQ(static_cast<uint32_t>(obj->vertices[i]->vertex_uid), c.uids[i]) << c.what;
+  }
+  // Vertex 3 takes vertex 1's ID: vertex 1 keeps its record, vertex 3 gets a
+  // fresh one and its old record goes.
+  RH_OBJECT* host = doc()->objects.back();
+  DL_OBJ* obj = model->objects[0];
+  DL_OBJVERT* first = obj->vertices[1];
+  obj->SetVertexWeight(3, obj->weight_groups[0], 0.5f);
+  host->vertices[3].uid = host->vertices[1].uid;
+  model->Synchronize();
+  EXPECT_EQ(obj->vertices[1], first);
+  EXPECT_EQ(obj->vertices[3]->weights.Count(), 0);
+  EXPECT_EQ(obj->vertices[3]->vertex_uid, first->vertex_uid);
+  for (const DL_OBJVERT* v : obj->vertices) EXPECT_EQ(v->corners.size(), 1u);
+}
+
 TEST_F(BindingTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
   RH_OBJECT* a = AddGrid("a", 2);
   AddGrid("b", 2);

@@ -1,5 +1,9 @@
 #include "mesh/weight_paint.h"
 
+#include <string.h>
+
+#include <algorithm>
+
 #include "mesh_fixture.h"
 
 namespace {
@@ -128,6 +132,104 @@ TEST_F(PaintTest, ADabWritesTheColoursAFullRecolourWould) {
   obj->Recolour();
   model->WriteAllFaceColours();
   for (size_t i = 0; i < display->faces.size(); ++i) EXPECT_EQ(display->faces[i].colours, painted[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+int g_projections = 0;
+MQScene_FloatValue_FN g_project = nullptr;
+
+BOOL MQAPI CountingFloatValue(MQScene scene, int code, float* values) {
+  if (code == 768) ++g_projections;
+  return g_project(scene, code, values);
+}
+
+class PenViewTest : public MeshFixture {
+ protected:
+  void SetUp() override {
+    MeshFixture::SetUp();
+    host = AddGrid("grid", 20);
+    model->Synchronize();
+    model->CreateAllDisplays();
+    obj = model->objects[0];
+    scene = &doc()->scene;
+    doc()->scene.LookAt(MQPoint{9, 9, 30}, MQPoint{9, 9, 0}, 45, 0.1f, 1000);
+    g_project = MQScene_FloatValue;
+    MQScene_FloatValue = CountingFloatValue;
+  }
+  void TearDown() override {
+    MQScene_FloatValue = g_project;
+    MeshFixture::TearDown();
+  }
+
+  // The picks as every dab made them before positions were kept: the whole
+  // mesh projected now. The object's kept state is left as it was.
+  PICK_LIST Reference(bool front, float x, float y, float r2) {
+    SCREEN_CACHE kept = obj->screen_cache;
+    std::vector<VEC3> positions;
+    for (DL_OBJVERT* v : obj->vertices) positions.push_back(v->screen_pos);
+    obj->UpdateScreen(scene, front);
+    PICK_LIST list;
+    obj->PickVertices(x, y, r2, &list);
+    obj->screen_cache = kept;
+    for (size_t i = 0; i < positions.size(); ++i) obj->vertices[i]->screen_pos = positions[i];
+    return list;
+  }
+
+  void ExpectSamePicks(const char* step, bool front, float x, float y, float r2) {
+    PICK_LIST got;
+    obj->PickInView(scene, front, x, y, r2, &got);
+    PICK_LIST want = Reference(front, x, y, r2);
+    ASSERT_EQ(got.picks.size(), want.picks.size()) << step;
+    EXPECT_FALSE(got.picks.empty()) << step;
+    EXPECT_EQ(got.nearest, want.nearest) << step;
+    for (size_t i = 0; i < got.picks.size(); ++i) {
+      EXPECT_EQ(got.picks[i].vertex, want.picks[i].vertex) << step;
+      EXPECT_EQ(memcmp(&got.picks[i].screen, &want.picks[i].screen, sizeof(VEC3)), 0) << step;
+      EXPECT_EQ(got.picks[i].distance_sq, want.picks[i].distance_sq) << step;
+    }
+  }
+
+  RH_OBJECT* host;
+  DL_OBJ* obj;
+  MQScene scene;
+};
+
+// A stroke projects the mesh once; whatever changes the view or the mesh
+// between dabs is seen at the next one, which picks what it always picked.
+TEST_F(PenViewTest, AStrokeProjectsOnceAndSeesEveryChangeOfViewOrMesh) {
+  ExpectSamePicks("first dab", false, 320, 240, 80 * 80);
+  g_projections = 0;
+  for (int i = 0; i < 5; ++i) {
+    model->Synchronize();  // the host may report its objects modified: nothing changed
+    ExpectSamePicks("same view", false, 320 + i, 240, 80 * 80);
+  }
+  int per_dab = (g_projections - 5 * 400) / 5;  // the reference projects all 400
+  EXPECT_LT(per_dab, 40);
+
+  doc()->scene.LookAt(MQPoint{12, 6, 25}, MQPoint{9, 9, 0}, 45, 0.1f, 1000);
+  ExpectSamePicks("camera moved", false, 320, 240, 80 * 80);
+  RH_MQScene_InitSize(scene, 1280, 960);  // the same aspect: the same matrices
+  ExpectSamePicks("view resized", false, 640, 480, 160 * 160);
+  RH_MQScene_InitSize(scene, 1280, 480);
+  ExpectSamePicks("view widened", false, 640, 240, 160 * 160);
+  host->vertices[210].pos.z = 3;
+  model->Synchronize();
+  ExpectSamePicks("vertex moved in the host", false, 640, 240, 160 * 160);
+  doc()->scene.LookAt(MQPoint{9, 9, -30}, MQPoint{9, 9, 0}, 45, 0.1f, 1000);
+  ExpectSamePicks("seen from the other side", false, 640, 240, 160 * 160);
+  ExpectSamePicks("front faces only", true, 640, 240, 160 * 160);
+  RH_FACE& f = host->faces[0];
+  std::reverse(f.points.begin(), f.points.end());  // turned over in the host, not yet synchronised
+  ExpectSamePicks("face turned", true, 640, 240, 400 * 400);
+  model->DeleteAllDisplays();
+  model->SetFlag(MODEL_SELECTED_FACES | MODEL_COMMAND_SET, true);
+  model->CreateAllDisplays();  // no face selected: no face copied
+  PICK_LIST none;
+  obj->PickInView(scene, false, 640, 240, 400 * 400, &none);
+  EXPECT_TRUE(none.picks.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../mesh/mesh_fixture.h"
+#include "persist/model_snapshot.h"
 #include "../model/tree_check.h"
 
 namespace {
@@ -129,6 +130,269 @@ TEST_F(DocumentReaderTest, WeightsAndObjectsFromStoredPositions) {
   model->FinishLoading();
   EXPECT_EQ(model->objects.size(), 1u);  // the unbound record went
   EXPECT_TRUE(model->materials.empty()); // no material 42 in the document
+}
+
+}  // namespace
+
+namespace {
+
+// A document of every shape the reader meets, from a fixed seed: numbers in
+// the forms "%f" writes and in every other form a hand-edited or foreign
+// document may hold (exponents, long mantissas, values beyond float and
+// double, signs, blanks, trailing text, nothing, non-ASCII text), names in
+// Japanese, references to nothing, keys out of order and of every type.
+struct DOCUMENT_MAKER {
+  uint32_t state = 12345;
+
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+  std::string Digits(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + Below(10));
+    return s;
+  }
+  std::string Sign() {
+    int k = Below(8);
+    return k == 0 ? "-" : k == 1 ? "+" : "";
+  }
+  // Text of one number; most as "%f" writes them. Each part is drawn in
+  // its own statement: the operands of + are evaluated in no fixed order,
+  // and every build must make the same document.
+  std::string Number() {
+    std::string s;
+    switch (Below(24)) {
+      case 0:
+        s = Sign();
+        s += Digits(1 + Below(3));
+        s += "e";
+        s += Sign();
+        s += Digits(1 + Below(2));
+        return s;
+      case 1:
+        s = Sign();
+        s += ".";
+        s += Digits(1 + Below(8));
+        return s;
+      case 2:
+        s = Sign();
+        s += Digits(1 + Below(4));
+        return s + ".";
+      case 3:  // long mantissas
+        s = Sign();
+        s += Digits(1 + Below(30));
+        s += ".";
+        s += Digits(Below(30));
+        return s;
+      case 4:
+        s = Sign();
+        s += "0.";
+        s += std::string(static_cast<size_t>(Below(40)), '0');
+        s += Digits(1 + Below(20));
+        return s;
+      case 5:
+        s = Sign();
+        s += std::string(static_cast<size_t>(1 + Below(30)), '0');
+        s += Digits(1 + Below(6));
+        s += ".";
+        s += Digits(6);
+        return s;
+      case 6: {
+        static const char* const odd[] = {"1e39",    "-1e39",  "1e400",  "1e-50",   "1e-400", "3.4028235e38",
+                                          "1.4e-45", "7e-46",  "nan",    "inf",     "0x1p3",  "",
+                                          "-",       ".",      "e5",     "4e",      "5e+",    "  \t12.5",
+                                          "12.5abc", "abc",    "-0",     "-0.000000", "9007199254740993",
+                                          "9007199254740992.5", "123456789012345678901", "\xEF\xBC\x91\xEF\xBC\x92", "12\xC3\xA9", "3\xFF" "4",
+                                          "2.2250738585072011e-308", "4.9406564584124654e-324",
+                                          "0.1000000000000000055511151231257827", "1e22", "1e23", "8e22"};
+        return odd[Below(sizeof odd / sizeof odd[0])];
+      }
+      case 7:
+        s = Sign();
+        s += Digits(1 + Below(15));
+        s += "E";
+        s += Sign();
+        s += Digits(1 + Below(3));
+        return s;
+      default: {
+        s = Sign();
+        int whole = Below(100000);
+        whole /= 1 + Below(1000);
+        s += std::to_string(whole);
+        s += ".";
+        s += Digits(6);
+        return s;
+      }
+    }
+  }
+  std::string Numbers(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) s += Below(10) == 0 ? "  " : Below(20) == 0 ? "\t" : " ";
+      s += Number();
+    }
+    return s;
+  }
+  std::string Vector(int n) { return Numbers(Below(12) == 0 ? n - 1 : n); }
+  std::string Integer() {
+    switch (Below(14)) {
+      case 0: return "  " + std::to_string(Below(50));
+      case 1: return "+" + std::to_string(Below(50));
+      case 2: return "99999999999";
+      case 3: return "-99999999999";
+      case 4: return std::to_string(Below(50)) + "abc";
+      case 5: return "4.7";
+      case 6: return "";
+      default: return std::to_string(Below(60) - 5);
+    }
+  }
+  std::string Flag() { return Below(6) == 0 ? Integer() : std::to_string(Below(2)); }
+  std::string Frame(int i) {
+    int k = Below(16);
+    if (k == 0) return Number();
+    if (k == 1) return std::to_string(Below(i + 1)) + ".500000";  // out of order or repeated
+    return std::to_string(i) + ".000000";
+  }
+  std::string Value(int type) {
+    switch (type) {
+      case 1: return Number();
+      case 2:
+      case 3: return Integer();
+      case 4: return Vector(2);
+      case 5: return Vector(3);
+      case 6:
+      case 7: return Vector(4);
+      case 8: return Numbers(4);
+      default: return Number();
+    }
+  }
+  // Sets the attribute most of the time.
+  void Maybe(RH_XML_ELEMENT* e, const char* name, const std::string& text) {
+    if (Below(20) != 0) e->SetAttribute(name, text);
+  }
+
+  void Channel(RH_XML_ELEMENT* mb, const char* name, int keys, int type) {
+    RH_XML_ELEMENT* c = mb->AddChild(name);
+    Maybe(c, "use", Flag());
+    for (int i = 0; i < keys; ++i) {
+      RH_XML_ELEMENT* k = c->AddChild("key");
+      Maybe(k, "frame", Frame(i));
+      k->SetAttribute("line_type", std::to_string(Below(3)));
+      int t = Below(30) == 0 ? Below(10) : type;
+      Maybe(k, "type0", std::to_string(t));
+      Maybe(k, "data0", Value(t));
+    }
+  }
+
+  void Build(RH_XML_ELEMENT* plugin, int bones, int objects, int keys) {
+    RH_XML_ELEMENT* m = plugin->AddChild("model");
+    m->SetAttribute("ver", "10000");
+    m->SetAttribute("make_bone_id", std::to_string(Below(20)));
+    m->SetAttribute("make_mot_id", "3");
+    std::vector<std::string> names;
+    for (int i = 0; i < bones; ++i) {
+      RH_XML_ELEMENT* b = m->AddChild("bone");
+      std::string name = Below(3) == 0 ? u8"骨" + std::to_string(i) : "bone" + std::to_string(Below(bones));
+      names.push_back(name);
+      Maybe(b, "name", name);
+      Maybe(b, "ID", Below(10) == 0 ? std::to_string(Below(i + 1)) : std::to_string(i + 1));
+      Maybe(b, "pivot", Vector(3));
+      Maybe(b, "target", Vector(3));
+      Maybe(b, "roll", Vector(3));
+      Maybe(b, "show", Flag());
+      Maybe(b, "connect", Flag());
+      Maybe(b, "ikpivot", Flag());
+      Maybe(b, "iktarget", Flag());
+      Maybe(b, "attach_bound", Numbers(1 + Below(2)));
+      if (i > 0 && Below(4) != 0) b->SetAttribute("parent", std::to_string(1 + Below(i)));
+      if (i > 0 && Below(3) == 0) b->SetAttribute("elder", std::to_string(1 + Below(i)));
+    }
+    for (int o = 0; o < objects + 1; ++o) {
+      RH_XML_ELEMENT* e = m->AddChild("obj");
+      e->SetAttribute("index", std::to_string(o));  // the last names no host object
+      Maybe(e, "use_weight", Flag());
+      Maybe(e, "make_objweit_id", Integer());
+      Maybe(e, "make_objweit_col", Integer());
+      if (Below(2) == 0) e->SetAttribute("obj_bone", std::to_string(Below(bones + 2)));
+      int groups = 6;
+      for (int g = 0; g < groups; ++g) {
+        RH_XML_ELEMENT* w = e->AddChild("objweit");
+        Maybe(w, "ID", std::to_string(g + 1));
+        if (Below(5) != 0) w->SetAttribute("bone", std::to_string(Below(bones + 2)));
+        std::string col;
+        if (Below(4) == 0) {
+          col = Numbers(3);
+        } else {
+          col = Integer();
+          col += " " + Integer();
+          col += " " + Integer();
+        }
+        Maybe(w, "col", col);
+        Maybe(w, "show_flg", Flag());
+        Maybe(w, "auto_flg", Flag());
+        Maybe(w, "auto_type", Integer());
+      }
+      for (int v = 0; v < 1700; ++v) {
+        if (Below(8) == 0) continue;
+        RH_XML_ELEMENT* ve = e->AddChild("objvert");
+        Maybe(ve, "vert", Below(50) == 0 ? Integer() : std::to_string(v));
+        for (int n = Below(6); n > 0; --n) {
+          RH_XML_ELEMENT* we = ve->AddChild("vweit");
+          Maybe(we, "objweit", std::to_string(Below(groups + 2)));
+          Maybe(we, "per", Below(3) == 0 ? Number() : "0." + Digits(6));
+        }
+      }
+    }
+    m->AddChild("mtl")->SetAttribute("ID", Integer());
+    m->AddChild("other")->SetAttribute("ID", "1");
+    for (int k = 0; k < 2; ++k) {
+      RH_XML_ELEMENT* mot = m->AddChild("mot");
+      Maybe(mot, "name", k == 0 ? u8"歩き" : "run");
+      Maybe(mot, "start_frame", Number());
+      Maybe(mot, "end_frame", Number());
+      Maybe(mot, "rate", Number());
+      Maybe(mot, "loop_flg", Flag());
+      for (int i = 0; i < bones; ++i) {
+        RH_XML_ELEMENT* mb = mot->AddChild("motbone");
+        Maybe(mb, "bone", names[static_cast<size_t>(Below(bones))]);
+        if (Below(2) == 0) mb->SetAttribute("bone_id", std::to_string(Below(bones + 2)));
+        Channel(mb, "rot", keys, 7);
+        Channel(mb, "trs", keys / 4, 5);
+        if (Below(3) == 0) Channel(mb, "scl", keys / 8, 1 + Below(8));
+      }
+    }
+  }
+};
+
+uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// A large document of every form, read into exactly the model it has
+// always given: the digest of the model's snapshot (every bone, weight and
+// key, bit for bit) and of its identifier counters.
+TEST_F(DocumentReaderTest, LargeDocumentOfEveryFormReadsToTheSameModel) {
+  AddGrid("a", 40);  // 1,600 vertices
+  AddGrid("b", 30);
+  RH_XML_ELEMENT plugin("Plugin");
+  DOCUMENT_MAKER maker;
+  maker.Build(&plugin, 40, 2, 150);
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  DL_STREAM s;
+  s.CreateMemory(65536);
+  ASSERT_TRUE(WriteModel(s, model));
+  uint64_t h = Fnv1a(14695981039346656037ull, s.Data(), s.DataLength());
+  int32_t counters[2] = {model->next_bone_id, model->next_motion_id};
+  h = Fnv1a(h, counters, sizeof counters);
+  EXPECT_EQ(model->bone_count, 40);
+  EXPECT_EQ(s.DataLength(), 466083u);
+  EXPECT_EQ(h, 15204496412186915288ull);
 }
 
 }  // namespace
