@@ -6,6 +6,8 @@
 #include <commdlg.h>
 #include <windowsx.h>
 
+#include <vector>
+
 #include "refhost/win/host_app.h"
 
 namespace {
@@ -161,8 +163,45 @@ void OpenThroughDialog(HWND owner) {
   if (!OpenDocument(AnsiToUtf8Text(path), &error)) RefHostFault("the host could not open " + AnsiToUtf8Text(path) + ": " + error);
 }
 
+// Windows keeps every window a window owns above it. Wine's windows on the
+// X server do not follow that for an owned window that lost its popup
+// style (the object list taking the place of the host's object panel): the
+// main window covers it each time it comes to the front. Once the front has
+// changed, the host stacks its owned windows above itself again, in the
+// order they have among themselves, moving each so that the X server sees
+// the change.
+const UINT kRaiseOwned = WM_APP + 1;
+bool g_raise_posted = false;
+
+void PostRaiseOwned(HWND main) {
+  if (g_raise_posted) return;
+  g_raise_posted = PostMessageA(main, kRaiseOwned, 0, 0) != FALSE;
+}
+
+void RaiseOwnedWindows(HWND main) {
+  g_raise_posted = false;
+  std::vector<HWND> owned;
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    if (w != main && GetWindow(w, GW_OWNER) == main && IsWindowVisible(w)) owned.push_back(w);
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  for (size_t i = owned.size(); i-- > 0;) {
+    SetWindowPos(owned[i], HWND_BOTTOM, 0, 0, 0, 0, flags);
+    SetWindowPos(owned[i], HWND_TOP, 0, 0, 0, 0, flags);
+  }
+}
+
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_ACTIVATE:
+    case WM_ENABLE:
+      PostRaiseOwned(hwnd);
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_WINDOWPOSCHANGED:
+      if ((reinterpret_cast<const WINDOWPOS*>(lparam)->flags & SWP_NOZORDER) == 0) PostRaiseOwned(hwnd);
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case kRaiseOwned:
+      RaiseOwnedWindows(hwnd);
+      return 0;
     case WM_COMMAND:
       if (LOWORD(wparam) == HOST_COMMAND_OPEN) OpenThroughDialog(hwnd);
       return 0;

@@ -221,6 +221,9 @@ void DLP_OBJMORPHONE::EndDrag() {
   dragging_ = false;
   if (!drag_changed_) return;
   drag_changed_ = false;
+  // The steps redrew only the bars; the spinners take the weights now, or
+  // the next click on an arrow would key a step from a stale value.
+  panel->Refresh();
   // The whole drag is one edit.
   owner->RefreshPanel(PANEL_TRACK);
   owner->RequestUndoStep();

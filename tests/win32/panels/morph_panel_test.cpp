@@ -168,6 +168,9 @@ TEST(MorphPanel, ARightDragSetsTheWeightUnderThePointerAsOneStep) {
   EXPECT_EQ(f.Pixel(1, 8 + 27, 12), kRed);  // 0.5 draws 28 pixels
   EXPECT_EQ(f.Pixel(1, 8 + 28, 12), kWhite);
   EXPECT_EQ(f.Row(0)->Label(), "Base Vertex(0.50)");
+  // The spinner shows the weight the drag left: a stale value there would be
+  // keyed by the next click on its arrows.
+  EXPECT_EQ(TextOf(f.Row(1)->weight.edit.window), "0.50");
   // The drag keyed the current frame; the host's undo takes it back exactly.
   DL_MORPHTRACK* track = f.Target(0)->tracks.current;
   ASSERT_EQ(track->weight.KeyCount(), 1);
