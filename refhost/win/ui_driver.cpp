@@ -1,7 +1,10 @@
 #include "refhost/win/ui_driver.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "refhost/png.h"
 #include "refhost/win/host_app.h"
@@ -63,16 +66,19 @@ HWND FindMenuWindow() {
   return w != nullptr && IsWindowVisible(w) ? w : nullptr;
 }
 
+// A control by id, or the nth descendant of a class ("Edit" is the first,
+// "Edit#3" the third, in the order the system lists them).
 struct CHILD_SEARCH {
   long id;
   std::string class_name;
   HWND found;
+  int skip = 0;
 };
 
 BOOL CALLBACK FindChild(HWND hwnd, LPARAM p) {
   CHILD_SEARCH* s = reinterpret_cast<CHILD_SEARCH*>(p);
   bool match = s->id >= 0 ? GetDlgCtrlID(hwnd) == s->id : _stricmp(ClassOf(hwnd).c_str(), s->class_name.c_str()) == 0;
-  if (!match) return TRUE;
+  if (!match || s->skip-- > 0) return TRUE;
   s->found = hwnd;
   return FALSE;
 }
@@ -160,6 +166,11 @@ HWND FindTarget(const SCN_TARGET& t, std::string* error) {
   }
   if (!t.has_control) return w;
   CHILD_SEARCH s = {t.control_id, t.control_class, nullptr};
+  size_t hash = s.class_name.find('#');
+  if (hash != std::string::npos) {
+    s.skip = std::max(0, atoi(s.class_name.c_str() + hash + 1) - 1);
+    s.class_name.erase(hash);
+  }
   EnumChildWindows(w, FindChild, reinterpret_cast<LPARAM>(&s));
   if (s.found == nullptr)
     *error = "no control " + (t.control_id >= 0 ? std::to_string(t.control_id) : t.control_class) + " in \"" +
