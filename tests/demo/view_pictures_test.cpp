@@ -4,6 +4,7 @@
 // at, and checked for what anyone would see in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "anim/bvh_import.h"
@@ -127,6 +128,11 @@ TEST_F(ViewPictures, SelectWeightAndMotionModes) {
   Picture("weight");
   // Weight colours replace the skin.
   EXPECT_LT(Share(Skin), 0.01);
+  // Without the bones over it, the body in its weight colours.
+  plugin->model->SetFlag(MODEL_SHOW_BONES, false);
+  Picture("weight_without_bones");
+  EXPECT_GT(Share([](uint32_t c) { return std::max({R(c), G(c), B(c)}) - std::min({R(c), G(c), B(c)}) > 120; }), 0.001);
+  plugin->model->SetFlag(MODEL_SHOW_BONES, true);
 
   plugin->SetMode(MODE_MOTION);
   DL_MOT* m = plugin->model->current_motion;
