@@ -32,7 +32,7 @@ std::unordered_map<int32_t, HOST_OBJECT> HostObjects(MQDocument doc) {
 
 }  // namespace
 
-bool DL_MODEL::Synchronize() {
+bool DL_MODEL::Synchronize(bool after_read) {
   std::unordered_map<int32_t, HOST_OBJECT> host = HostObjects(document);
   // Records whose host object is gone go; the others keep their order.
   std::vector<DL_OBJ*> kept;
@@ -67,6 +67,11 @@ bool DL_MODEL::Synchronize() {
     }
   }
   for (DL_OBJ* o : objects) {
+    // Nothing reached the host between the reader's build and this one,
+    // which would give the same records, positions, corners and colours.
+    bool fresh = after_read && o->built_by_reader;
+    o->built_by_reader = false;
+    if (fresh) continue;
     o->RebuildVertexTable();
     o->Recolour();
   }

@@ -111,6 +111,11 @@ struct DL_OBJ {
   // the display copy's faces may have changed.
   uint32_t mesh_generation = 1;
   SCREEN_CACHE screen_cache;
+  // Set by the document reader when it has just built the vertex table and
+  // the weight colours from the host object, with its vertex IDs strictly
+  // ascending (a rebuild then finds each record in its place): the
+  // synchronisation that finishes the load need not build them again.
+  bool built_by_reader = false;
 
   explicit DL_OBJ(DL_MODEL* model) : owner(model) {}
   DL_OBJ(const DL_OBJ&) = delete;

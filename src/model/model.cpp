@@ -329,7 +329,7 @@ void DL_MODEL::FinishLoading() {
   for (DL_BONE* b = first_bone; b != nullptr; b = b->NextInPreorder()) b->mirror.Resolve(this);
   for (DL_MOT* m : motions) m->bone.Resolve(this);
   for (DL_OBJ* o : objects) o->ResolveBoneReferences(this);
-  Synchronize();
+  Synchronize(true);
   SelectCurrentObject();
   FullPoseUpdate();
   if (IsActive()) CreateAllDisplays();

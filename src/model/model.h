@@ -124,8 +124,9 @@ struct DL_MODEL {
   // Binding to the document (model_binding.cpp).
   // Binds, adds and removes object and material records by identity and
   // rebuilds every vertex table. True when an object record was destroyed
-  // (its host object is gone): whoever held it must forget it.
-  bool Synchronize();
+  // (its host object is gone): whoever held it must forget it. after_read:
+  // objects the document reader has just built keep their vertex tables.
+  bool Synchronize(bool after_read = false);
   void SynchronizeMaterials();
   // The record of the document's current object becomes current.
   void SelectCurrentObject();

@@ -219,11 +219,16 @@ void READER::Finish() {
       DL_WEITLIST& list = o->vertices[p.vertex]->weights;
       list.entries.push_back({p.per, group(p.group_id), &list});
     }
-    for (DL_OBJVERT* v : o->vertices) {
-      v->weights.flags = 0;
-      v->weights.Normalize();
-      v->weights.UpdateColour();
+    bool ascending = true;
+    for (size_t v = 0; v < o->vertices.size(); ++v) {
+      DL_OBJVERT* r = o->vertices[v];
+      r->weights.flags = 0;
+      r->weights.Normalize();
+      r->weights.UpdateColour();
+      if (v > 0 && static_cast<uint32_t>(o->vertices[v - 1]->vertex_uid) >= static_cast<uint32_t>(r->vertex_uid))
+        ascending = false;
     }
+    o->built_by_reader = ascending;
   }
   WeightsChanged();
 }

@@ -396,3 +396,64 @@ TEST_F(DocumentReaderTest, LargeDocumentOfEveryFormReadsToTheSameModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every vertex record's binding, positions, corners and weights, and the
+// model's snapshot.
+std::string LoadedState(const DL_MODEL* m) {
+  std::string out;
+  auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+  for (const DL_OBJ* o : m->objects) {
+    put(&o->object_uid, sizeof o->object_uid);
+    for (const DL_OBJVERT* v : o->vertices) {
+      put(&v->vertex_uid, sizeof v->vertex_uid);
+      const VEC3* positions[] = {&v->host_pos, &v->skinned_pos, &v->morphed_pos, &v->base_pos};
+      for (const VEC3* p : positions) put(p, sizeof *p);
+      put(&v->weights.colour, sizeof v->weights.colour);
+      for (const auto& c : v->corners) put(&c, sizeof c);
+      for (const DL_VWEIT& w : v->weights.entries) {
+        put(&w.per, sizeof w.per);
+        int32_t id = w.group != nullptr ? w.group->id : -1;
+        put(&id, sizeof id);
+      }
+    }
+  }
+  DL_STREAM s;
+  s.CreateMemory(65536);
+  if (WriteModel(s, m)) put(s.Data(), s.DataLength());
+  return out;
+}
+
+// The load that keeps the reader's vertex tables ends where a load that
+// builds them again ends, also with host vertex IDs out of order or repeated
+// (where a rebuild matches records afresh).
+TEST_F(DocumentReaderTest, FinishingTheLoadGivesWhatAFullRebindGives) {
+  AddGrid("a", 20);
+  RH_OBJECT* b = AddGrid("b", 12);
+  std::swap(b->vertices[3].uid, b->vertices[9].uid);
+  RH_OBJECT* c = AddGrid("c", 8);
+  c->vertices[5].uid = c->vertices[4].uid;
+  RH_XML_ELEMENT stored("Plugin");
+  DOCUMENT_MAKER maker;
+  maker.Build(&stored, 12, 3, 30);
+  doc()->plugin_data = stored;
+
+  ReadDocument(model, &doc()->plugin_data);
+  int kept = 0;
+  for (DL_OBJ* o : model->objects) kept += o->built_by_reader ? 1 : 0;
+  EXPECT_EQ(kept, 1);  // only the object whose IDs ascend
+  model->FinishLoading();
+
+  DL_MODEL rebound;
+  rebound.document = doc();
+  rebound.controller = &plugin;
+  ReadDocument(&rebound, &doc()->plugin_data);
+  for (DL_OBJ* o : rebound.objects) o->built_by_reader = false;
+  rebound.FinishLoading();
+
+  ASSERT_EQ(model->objects.size(), 3u);
+  EXPECT_EQ(LoadedState(model), LoadedState(&rebound));
+}
+
+}  // namespace
