@@ -288,6 +288,7 @@ TEST(BoneList, BonesImportedFromTheOtherMenu) {
   DL_BONE* renamed = f.list.ListedBone(5);
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(5)); },
+      WaitFor([] { return ThreadWindowCaptioned("ボーンプロパティ") != nullptr; }),
       [&] {
         HWND dialog = ThreadWindowCaptioned("ボーンプロパティ");
         FocusWindow(GetDlgItem(dialog, IDC_BONEPROP_NAME));

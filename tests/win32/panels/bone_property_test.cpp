@@ -47,6 +47,7 @@ TEST(BoneProperty, EnterRenamesAtOnceAndCancelKeepsItWithOneUndoStep) {
   int steps_inside = -1;
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(0)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] {
         id_text = TextOf(Control(IDC_BONEPROP_ID));
         shown_name = TextOf(Control(IDC_BONEPROP_NAME));
@@ -78,6 +79,7 @@ TEST(BoneProperty, CancelAppliesNothingThatWasOnlyTyped) {
   int steps = f.h.UndoStates();
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(2)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] { TypeInto(Control(IDC_BONEPROP_NAME), "X"); },
       [&] {
         // Leaving the name for another field is no Enter.
@@ -122,6 +124,7 @@ TEST(BoneProperty, OkAppliesEveryFieldInOneStepAndTheBoneCanBeItsOwnMirror) {
   std::string pivot_shown;
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(0)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] { TypeInto(SpinnerEdit(IDC_BONEPROP_PIVOT_X), "2"); },
       [&] { PressKey(VK_RETURN); },
       [&] {
@@ -162,6 +165,7 @@ TEST(BoneProperty, NoMirrorChosenLeavesItClearedAndANameIsCutOnACharacter) {
   while (name.size() < 300) name += "骨";
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(1)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] {
         TypeInto(Control(IDC_BONEPROP_NAME), name.c_str());
         PressKey(VK_RETURN);
@@ -179,6 +183,7 @@ TEST(BoneProperty, TheDialogOpensWhereItWasMoved) {
   RECT moved = {}, reopened = {};
   EXPECT_TRUE(RunScript({
       [&] { DoubleClickAt(f.RowPoint(0)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] {
         RECT r;
         GetWindowRect(Dialog(), &r);
@@ -189,6 +194,7 @@ TEST(BoneProperty, TheDialogOpensWhereItWasMoved) {
         ClickControl(IDCANCEL);
       },
       [&] { DoubleClickAt(f.RowPoint(2)); },
+      WaitFor([] { return Dialog() != nullptr; }),
       [&] {
         GetWindowRect(Dialog(), &reopened);
         EXPECT_TRUE(SaveScreenshot(Dialog(), "bone_property"));

@@ -238,6 +238,12 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
+std::function<void()> WaitFor(std::function<bool()> ready) {
+  return [ready] {
+    if (!ready() && g_script != nullptr) --g_script->next;
+  };
+}
+
 bool RunScript(std::vector<std::function<void()>> steps, int timeout_ms) {
   SCRIPT script;
   script.steps = std::move(steps);

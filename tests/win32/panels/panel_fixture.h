@@ -65,6 +65,10 @@ COLORREF ScreenPixel(POINT at);
 // dialog's or this function's own); returns when all have run and the
 // queue is idle again, false on a timeout.
 bool RunScript(std::vector<std::function<void()>> steps, int timeout_ms = 20000);
+// A step that lets the script go on only once `ready` holds, asked again at
+// each idle tick until then: input that opens a dialog may reach the queue
+// late on a loaded machine, after the queue has looked idle.
+std::function<void()> WaitFor(std::function<bool()> ready);
 
 // Presses the keys of a popup menu: n times Down, then Enter.
 void ChooseMenuItem(int downs);
