@@ -5,8 +5,8 @@
 
 #include "anim/bvh_reader.h"
 #include "controller/log.h"
+#include "host/file_replace.h"
 #include "model/bone.h"
-#include "persist/file_replace.h"
 
 namespace {
 

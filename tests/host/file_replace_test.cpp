@@ -1,4 +1,4 @@
-#include "persist/file_replace.h"
+#include "host/file_replace.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "persist/file_replace.h"
+#include "host/file_replace.h"
 
 #include <errno.h>
 #include <fcntl.h>
