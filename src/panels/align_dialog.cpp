@@ -54,6 +54,8 @@ void DLP_BONEALIGN::Apply() {
 
 LRESULT DLP_BONEALIGN::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_ALIGN, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       values.Bind(window, IDC_BONEALIGN_X, IDC_BONEALIGN_Y, IDC_BONEALIGN_Z);
@@ -84,18 +86,9 @@ LRESULT DLP_BONEALIGN::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
           Apply();
           EndModal(1);
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_ALIGN);
-      return 0;
     default:
       return 0;
   }

@@ -45,8 +45,6 @@ bool IsMenuCommand(int id) {
   return false;
 }
 
-HICON IconAt(const UICON* icons, int i) { return icons != nullptr ? icons[i].icon : nullptr; }
-
 // Whether a row is meant to be seen: its own flag, whether or not the
 // panel is shown now.
 bool RowShown(HWND row) { return row != nullptr && (GetWindowLongA(row, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -90,8 +88,7 @@ bool DLP_BONELISTONE::Create(DLMAIN* controller, DLP_BONELIST* owner_list, HWND 
   owner = controller;
   list = owner_list;
   area = list_area;
-  HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list_area, GWLP_HINSTANCE));
-  return CreateModeless(module, IDD_BONELISTONE, list_area) != nullptr;
+  return CreateRow(IDD_BONELISTONE, list_area, false) != nullptr;
 }
 
 DL_BONE* DLP_BONELISTONE::Bone() const {
@@ -209,15 +206,15 @@ void DLP_BONELISTONE::PaintBox(int control_id, HDC dc) {
   RGBA8 fill = kBoxFill;
   switch (control_id) {
     case IDC_BONELISTONE_SHOWN:
-      icon = b->HasFlag(BONE_SHOW) ? IconAt(icons, 0) : nullptr;
+      icon = b->HasFlag(BONE_SHOW) ? IconOf(icons, 0) : nullptr;
       break;
     case IDC_BONELISTONE_LOCK:
-      icon = b->HasFlag(BONE_EDIT_ALLOWED) ? IconAt(icons, 1) : nullptr;
+      icon = b->HasFlag(BONE_EDIT_ALLOWED) ? IconOf(icons, 1) : nullptr;
       break;
     case IDC_BONELISTONE_OPEN:
       // Open or closed for a bone with children, an empty white box else.
       fill = kWhite;
-      if (b->first_child != nullptr) icon = IconAt(icons, b->HasFlag(BONE_EXPANDED) ? 2 : 3);
+      if (b->first_child != nullptr) icon = IconOf(icons, b->HasFlag(BONE_EXPANDED) ? 2 : 3);
       break;
     default:
       return;

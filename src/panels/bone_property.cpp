@@ -160,6 +160,8 @@ void DLP_BONEPROP::OnOk() {
 
 LRESULT DLP_BONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_BONEPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       Bind();
@@ -168,16 +170,10 @@ LRESULT DLP_BONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam
       if (TakeFirstShow()) PlaceBy(PLACE_BONEPROP);
       if (wparam) Load();
       return 0;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_BONEPROP);
-      return 0;
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK:
           OnOk();
-          return 1;
-        case IDCANCEL:
-          EndModal(0);
           return 1;
         case IDC_BONEPROP_NAME:
           // Enter applies; the focus passing on (to Cancel, say) does not.
@@ -186,9 +182,6 @@ LRESULT DLP_BONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
     default:
       return 0;
   }

@@ -63,6 +63,8 @@ void DLP_MORPHTARGETPROP::Apply() {
 
 LRESULT DLP_MORPHTARGETPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_MORPHONEPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       return OnInit();
@@ -74,18 +76,9 @@ LRESULT DLP_MORPHTARGETPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM
           EndModal(present ? 1 : 0);
           return 1;
         }
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_MORPHONEPROP);
-      return 0;
     default:
       return 0;
   }

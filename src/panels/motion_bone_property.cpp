@@ -55,6 +55,8 @@ void DLP_MOTBONEPROP::Load() {
 
 LRESULT DLP_MOTBONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_MOTBONEPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       bone_name.Bind(window, IDC_MOTBONEPROP_BONE_NAME);
@@ -73,9 +75,6 @@ LRESULT DLP_MOTBONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
           owner->ApplyDebugSetting();
           EndModal(0);
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         case IDC_MOTBONEPROP_RESET:
           if (HIWORD(wparam) != BN_CLICKED) return 0;
           // The keys this dialog shows are the ones reset; it shows them anew.
@@ -85,12 +84,6 @@ LRESULT DLP_MOTBONEPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_MOTBONEPROP);
-      return 0;
     default:
       return 0;
   }

@@ -80,6 +80,8 @@ bool DLP_MOTPROP::Apply() {
 
 LRESULT DLP_MOTPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_MOTPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       PlaceBy(PLACE_MOTPROP);
@@ -107,18 +109,9 @@ LRESULT DLP_MOTPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
           }
           EndModal(1);
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_MOTPROP);
-      return 0;
     default:
       return 0;
   }

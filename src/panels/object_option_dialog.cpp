@@ -54,6 +54,8 @@ void DLP_OBJOPTION::Apply() {
 
 LRESULT DLP_OBJOPTION::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_MTLPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       return OnInit();
@@ -63,18 +65,9 @@ LRESULT DLP_OBJOPTION::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
           Apply();
           EndModal(1);
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_MTLPROP);
-      return 0;
     default:
       return 0;
   }

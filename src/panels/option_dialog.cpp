@@ -45,6 +45,8 @@ void DLP_OPTION::Apply() {
 
 LRESULT DLP_OPTION::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_OPTION, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       return OnInit();
@@ -57,18 +59,9 @@ LRESULT DLP_OPTION::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
           Apply();
           EndModal(0);
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_OPTION);
-      return 0;
     default:
       return 0;
   }

@@ -68,6 +68,8 @@ void DLP_OBJWEITPROP::OnOk() {
 
 LRESULT DLP_OBJWEITPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (owner == nullptr) return 0;
+  LRESULT answer;
+  if (ModalDefault(message, wparam, PLACE_OBJWEITPROP, &answer)) return answer;
   switch (message) {
     case WM_INITDIALOG:
       name.Bind(window, IDC_OBJWEITPROP_NAME);
@@ -87,18 +89,9 @@ LRESULT DLP_OBJWEITPROP::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM) {
         case IDOK:
           OnOk();
           return 1;
-        case IDCANCEL:
-          EndModal(0);
-          return 1;
         default:
           return 0;
       }
-    case WM_CLOSE:
-      EndModal(0);
-      return 1;
-    case WM_MOVE:
-      RecordIfSaving(PLACE_OBJWEITPROP);
-      return 0;
     default:
       return 0;
   }

@@ -48,10 +48,7 @@ bool DLP_WEITPALONE::Create(DLMAIN* controller, HWND inner_area, int row_index) 
   owner = controller;
   area = inner_area;
   index = row_index;
-  HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(inner_area, GWLP_HINSTANCE));
-  if (CreateModeless(module, IDD_WEITPALONE, inner_area) == nullptr) return false;
-  ShowWindow(window, SW_SHOWNA);
-  return true;
+  return CreateRow(IDD_WEITPALONE, inner_area, true) != nullptr;
 }
 
 void DLP_WEITPALONE::Set(DLP_WEITPAL* palette, DL_OBJ* o, DL_WEITLIST* s, int i) {

@@ -19,8 +19,6 @@ const RGBA8 kCurrentText(255, 255, 255);
 const RGBA8 kText(0, 0, 0);
 const RGBA8 kBoxFill(224, 224, 224);
 
-HICON IconOf(const UICON* icons, int i) { return icons != nullptr ? icons[i].icon : nullptr; }
-
 DL_OBJ* CurrentObject(const DLMAIN* owner) {
   return owner != nullptr && owner->model != nullptr ? owner->model->current_object : nullptr;
 }
@@ -37,10 +35,7 @@ bool DLP_OBJWEITONE::Create(DLMAIN* controller, HWND list_area, int row_index) {
   owner = controller;
   area = list_area;
   index = row_index;
-  HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list_area, GWLP_HINSTANCE));
-  if (CreateModeless(module, IDD_OBJWEITONE, list_area) == nullptr) return false;
-  ShowWindow(window, SW_SHOWNA);
-  return true;
+  return CreateRow(IDD_OBJWEITONE, list_area, true) != nullptr;
 }
 
 void DLP_OBJWEITONE::Set(DLP_OBJWEIT* weight_panel, DL_OBJWEIT* g, int item) {
@@ -324,12 +319,8 @@ LRESULT DLP_OBJWEIT::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
       return OnScroll(message, wparam, lparam) ? 1 : 0;
-    case WM_LBUTTONDOWN: {
-      HWND parent = GetParent(window);
-      HWND above = parent != nullptr ? GetParent(parent) : nullptr;
-      SetFocus(above != nullptr ? above : parent);
-      return 1;
-    }
+    case WM_LBUTTONDOWN:
+      return FocusHolderOnClick();
     case WM_CLOSE:
       return HideOnClose();
     case WM_COMMAND:

@@ -19,3 +19,6 @@ struct UICON {
     shared = 0;
   }
 };
+
+// Icon i of a set, none without the set.
+inline HICON IconOf(const UICON* icons, int i) { return icons != nullptr ? icons[i].icon : nullptr; }

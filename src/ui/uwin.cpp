@@ -110,6 +110,13 @@ void UWIN::EndModal(INT_PTR code) {
   if (window != nullptr) EndDialog(window, code);
 }
 
+HWND UWIN::CreateRow(int template_id, HWND parent, bool show) {
+  HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+  HWND hwnd = CreateModeless(module, template_id, parent);
+  if (hwnd != nullptr && show) ShowWindow(hwnd, SW_SHOWNA);
+  return hwnd;
+}
+
 HWND UWIN::CreateModeless(HINSTANCE module, int template_id, HWND parent) {
   instance = module;
   init_failed = false;

@@ -40,6 +40,9 @@ class UWIN {
   // first, so that activation returns to them.
   void EndModal(INT_PTR code);
   HWND CreateModeless(HINSTANCE module, int template_id, HWND parent);
+  // A child dialog of `parent` from the parent's module (a list row); shown
+  // without activation when `show` is set.
+  HWND CreateRow(int template_id, HWND parent, bool show);
   HWND CreateChild(DWORD ex_style, const char* class_name, const char* title, DWORD style, const UWIN_RECT& r,
                    HWND parent, int child_id, HINSTANCE module, int show);
   HWND CreateChild(const char* class_name, const char* title, DWORD style, const UWIN_RECT& r, HWND parent,

@@ -41,3 +41,24 @@ LRESULT UWINMQ::HideOnClose() {
   if (window != nullptr) ShowWindow(window, SW_HIDE);
   return 1;
 }
+
+LRESULT UWINMQ::FocusHolderOnClick() {
+  HWND parent = GetParent(window);
+  HWND above = parent != nullptr ? GetParent(parent) : nullptr;
+  SetFocus(above != nullptr ? above : parent);
+  return 1;
+}
+
+bool UWINMQ::ModalDefault(UINT message, WPARAM wparam, int placement, LRESULT* result) {
+  if ((message == WM_COMMAND && LOWORD(wparam) == IDCANCEL) || message == WM_CLOSE) {
+    EndModal(0);
+    *result = 1;
+    return true;
+  }
+  if (message == WM_MOVE) {
+    RecordIfSaving(placement);
+    *result = 0;
+    return true;
+  }
+  return false;
+}

@@ -32,6 +32,13 @@ class UWINMQ : public UWIN {
   // WM_CLOSE of a floating panel (Alt+F4 works without a system menu):
   // the panel is hidden, not destroyed; the controller shows it again.
   LRESULT HideOnClose();
+  // WM_LBUTTONDOWN on the panel itself: the focus goes back to the window
+  // that holds it (the host's window above, for a panel docked inside it).
+  LRESULT FocusHolderOnClick();
+  // What every modal dialog of the plug-in answers alike: Cancel and the
+  // close box end it with 0, a move is recorded under its placement. True,
+  // with the answer in *result, when the message was one of these.
+  bool ModalDefault(UINT message, WPARAM wparam, int placement, LRESULT* result);
 
  protected:
   ~UWINMQ() = default;
