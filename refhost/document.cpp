@@ -43,13 +43,13 @@ int RH_OBJECT::AddFace(std::vector<int> points, int material) {
   if (points.size() < (draw_object ? 1u : 3u)) return -1;
   for (int p : points)
     if (p < 0 || p >= static_cast<int>(vertices.size())) return -1;
-  RH_FACE f;
+  faces.emplace_back();
+  RH_FACE& f = faces.back();
   f.material = material;
   f.uv.assign(points.size(), MQCoordinate{0, 0});
   f.colours.assign(points.size(), 0xFFFFFFFFu);
   f.points = std::move(points);
   f.uid = next_face_uid++;
-  faces.push_back(std::move(f));
   return static_cast<int>(faces.size()) - 1;
 }
 

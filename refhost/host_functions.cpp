@@ -11,22 +11,30 @@
 namespace {
 
 // Handles the host no longer has are kept in memory by the scenario
-// runner; using one is the plug-in's fault, reported rather than read.
+// runner; using one is the plug-in's fault, reported rather than read. The
+// reports are kept out of line: the checks run on every call, by the
+// hundred thousand when a document opens.
+__attribute__((noinline, cold)) void DeadDocument() { RefHostFault("the plug-in used a document that was closed"); }
+
+__attribute__((noinline, cold)) void DeadRecord(const char* what, const std::string& name) {
+  RefHostFault("the plug-in used the " + std::string(what) + " \"" + name + "\" after the host removed it");
+}
+
 RH_DOCUMENT* Doc(MQDocument doc) {
   RH_DOCUMENT* d = static_cast<RH_DOCUMENT*>(doc);
-  if (d != nullptr && d->dead) RefHostFault("the plug-in used a document that was closed");
+  if (d != nullptr && d->dead) DeadDocument();
   return d;
 }
 
 RH_OBJECT* Obj(MQObject obj) {
   RH_OBJECT* o = static_cast<RH_OBJECT*>(obj);
-  if (o != nullptr && o->dead) RefHostFault("the plug-in used the object \"" + o->name + "\" after the host removed it");
+  if (o != nullptr && o->dead) DeadRecord("object", o->name);
   return o;
 }
 
 RH_MATERIAL* Mat(MQMaterial mat) {
   RH_MATERIAL* m = static_cast<RH_MATERIAL*>(mat);
-  if (m != nullptr && m->dead) RefHostFault("the plug-in used the material \"" + m->name + "\" after the host removed it");
+  if (m != nullptr && m->dead) DeadRecord("material", m->name);
   return m;
 }
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-void Escape(const std::string& in, std::string* out) {
-  for (char c : in) {
+void Escape(const char* in, std::string* out) {
+  for (char c; (c = *in) != '\0'; ++in) {
     switch (c) {
       case '&': *out += "&amp;"; break;
       case '<': *out += "&lt;"; break;
@@ -98,6 +98,7 @@ struct PARSER {
     v->clear();
     while (p < t.size() && t[p] != q) {
       if (t[p] == '<') return Fail("'<' in a value");
+      if (t[p] == '\0') return Fail("NUL in a value");
       if (t[p] != '&') {
         *v += t[p++];
         continue;
@@ -178,7 +179,7 @@ struct PARSER {
         Space();
         if (!Value(&v)) return false;
         if (e->Attribute(a) != nullptr) return Fail("repeated attribute");
-        e->attributes.push_back({a, v});
+        e->SetAttribute(a, v);
       }
     }
   }
@@ -194,9 +195,9 @@ std::string Floats(const float* v, int n) {
   return s;
 }
 
-int ParseFloats(const std::string* s, float* out, int n) {
+int ParseFloats(const char* s, float* out, int n) {
   if (s == nullptr) return 0;
-  const char* p = s->c_str();
+  const char* p = s;
   int k = 0;
   while (k < n) {
     char* end;
@@ -211,8 +212,8 @@ int ParseFloats(const std::string* s, float* out, int n) {
 // 64 bits: unsigned 32-bit values such as a visibility of 4294967295 do not
 // fit the 32-bit long of Windows.
 long long Int(const RH_XML_ELEMENT& e, const char* name, long long fallback) {
-  const std::string* v = e.Attribute(name);
-  return v != nullptr ? strtoll(v->c_str(), nullptr, 0) : fallback;
+  const char* v = e.Attribute(name);
+  return v != nullptr ? strtoll(v, nullptr, 0) : fallback;
 }
 
 }  // namespace
@@ -234,11 +235,13 @@ std::string WriteXml(const RH_XML_ELEMENT& root) {
     }
     out.append(item.second * 2, ' ');
     out += "<" + e->name;
-    for (const auto& a : e->attributes) {
-      out += " " + a.first + "=\"";
-      Escape(a.second, &out);
+    e->ForEachAttribute([&out](const char* name, const char* value) {
+      out += " ";
+      out += name;
+      out += "=\"";
+      Escape(value, &out);
       out += "\"";
-    }
+    });
     if (e->children.empty()) {
       out += "/>\n";
       continue;
@@ -329,7 +332,7 @@ bool LoadDocumentFile(RH_DOCUMENT* doc, const char* path, std::string* error) {
   while (!doc->materials.empty()) doc->DeleteMaterial(0);
   for (const RH_XML_ELEMENT* e : top.children) {
     if (e->name == "material") {
-      RH_MATERIAL* m = doc->AddMaterial(Utf8ToAnsi(e->Attribute("name") != nullptr ? e->Attribute("name")->c_str() : "").c_str());
+      RH_MATERIAL* m = doc->AddMaterial(Utf8ToAnsi(e->Attribute("name") != nullptr ? e->Attribute("name") : "").c_str());
       m->identity = static_cast<int32_t>(Int(*e, "identity", m->identity));
       float c[3] = {1, 1, 1};
       ParseFloats(e->Attribute("colour"), c, 3);
@@ -338,7 +341,7 @@ bool LoadDocumentFile(RH_DOCUMENT* doc, const char* path, std::string* error) {
       ParseFloats(e->Attribute("alpha_diffuse_ambient_emission_specular_power"), v, 6);
       m->alpha = v[0], m->diffuse = v[1], m->ambient = v[2], m->emission = v[3], m->specular = v[4], m->power = v[5];
     } else if (e->name == "object") {
-      RH_OBJECT* o = doc->AddObject(Utf8ToAnsi(e->Attribute("name") != nullptr ? e->Attribute("name")->c_str() : "").c_str());
+      RH_OBJECT* o = doc->AddObject(Utf8ToAnsi(e->Attribute("name") != nullptr ? e->Attribute("name") : "").c_str());
       o->identity = static_cast<int32_t>(Int(*e, "identity", o->identity));
       o->visible = static_cast<uint32_t>(Int(*e, "visible", 0xFFFFFFFF));
       for (const RH_XML_ELEMENT* c : e->children) {
@@ -348,8 +351,8 @@ bool LoadDocumentFile(RH_DOCUMENT* doc, const char* path, std::string* error) {
           o->vertices.push_back({MQPoint{p[0], p[1], p[2]}, static_cast<uint32_t>(Int(*c, "uid", 0))});
         } else if (c->name == "face") {
           std::vector<int> points;
-          if (const std::string* s = c->Attribute("points")) {
-            std::istringstream in(*s);
+          if (const char* s = c->Attribute("points")) {
+            std::istringstream in(s);
             int k;
             while (in >> k) points.push_back(k);
           }

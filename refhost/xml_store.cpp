@@ -46,8 +46,6 @@ RH_XML_ELEMENT* RH_XML_ELEMENT::AddChild(const std::string& n) {
   return children.back();
 }
 
-const std::string* RH_XML_ELEMENT::Attribute(const std::string& n) const { return Attribute(n.c_str()); }
-
 namespace {
 
 // Names are short: compared in place.
@@ -60,19 +58,38 @@ bool SameName(const std::string& a, const char* b) {
 
 }  // namespace
 
-const std::string* RH_XML_ELEMENT::Attribute(const char* n) const {
-  for (const auto& a : attributes)
-    if (SameName(a.first, n)) return &a.second;
+const char* RH_XML_ELEMENT::Attribute(const char* n) const {
+  // Names and values are short: scanned in place rather than measured.
+  const char* p = attributes.c_str();
+  const char* end = p + attributes.size();
+  while (p < end) {
+    const char* q = n;
+    while (*p != '\0' && *p == *q) ++p, ++q;
+    bool same = *p == '\0' && *q == '\0';
+    while (*p != '\0') ++p;
+    ++p;  // the value
+    if (same) return p;
+    while (*p != '\0') ++p;
+    ++p;
+  }
   return nullptr;
 }
 
 void RH_XML_ELEMENT::SetAttribute(const std::string& n, const std::string& value) {
-  for (auto& a : attributes)
-    if (a.first == n) {
-      a.second = value;
-      return;
-    }
-  attributes.push_back({n, value});
+  std::string rebuilt;
+  bool replaced = false;
+  ForEachAttribute([&](const char* a, const char* v) {
+    bool same = strcmp(n.c_str(), a) == 0;
+    rebuilt.append(a).push_back('\0');
+    rebuilt.append(same ? value.c_str() : v).push_back('\0');
+    replaced = replaced || same;
+  });
+  if (replaced) {
+    attributes.swap(rebuilt);
+    return;
+  }
+  attributes.append(n.c_str()).push_back('\0');
+  attributes.append(value.c_str()).push_back('\0');
 }
 
 namespace {
@@ -138,8 +155,8 @@ BOOL MQAPI RH_MQXmlElem_Value(MQXmlElement element, int code, void* values) {
     }
     case XML_GET_ATTR: {
       auto* rec = static_cast<XML_GET_ATTR_REC*>(values);
-      const std::string* v = rec->name != nullptr ? e->Attribute(rec->name) : nullptr;
-      rec->text = v != nullptr ? v->c_str() : "";
+      const char* v = rec->name != nullptr ? e->Attribute(rec->name) : nullptr;
+      rec->text = v != nullptr ? v : "";
       return v != nullptr;
     }
     case XML_SET_ATTR:

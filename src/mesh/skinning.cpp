@@ -65,6 +65,9 @@ void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   cache->kind.assign(n, SKIN_STATIC);
   cache->start.assign(n + 1, 0);
   cache->entries.clear();
+  size_t total = 0;
+  for (const DL_OBJVERT* v : vertices) total += v->weights.entries.size();
+  cache->entries.reserve(total);
   for (size_t i = 0; i < n; ++i) {
     DL_WEITLIST& w = vertices[i]->weights;
     cache->start[i] = static_cast<uint32_t>(cache->entries.size());

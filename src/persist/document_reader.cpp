@@ -25,17 +25,37 @@
 
 namespace {
 
-struct PENDING_WEIGHT {
-  int vertex;
-  int32_t group_id;
-  float per;
+// Each stored group identifier names the first group with it. Groups are
+// few, entries many, and identifiers mostly small (they are issued from 1
+// up): those are looked up in a table, others searched.
+struct GROUP_LOOKUP {
+  static const int32_t kTable = 1024;
+  std::vector<DL_OBJWEIT*> small;
+  std::vector<std::pair<int32_t, DL_OBJWEIT*>> sorted;
+
+  explicit GROUP_LOOKUP(const std::vector<DL_OBJWEIT*>& groups) : small(kTable, nullptr) {
+    for (DL_OBJWEIT* g : groups) {
+      if (g->id >= 0 && g->id < kTable && small[g->id] == nullptr) small[g->id] = g;
+      sorted.push_back({g->id, g});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const std::pair<int32_t, DL_OBJWEIT*>& a, const std::pair<int32_t, DL_OBJWEIT*>& b) {
+                       return a.first < b.first;
+                     });
+  }
+  DL_OBJWEIT* Find(int32_t id) const {
+    if (id >= 0 && id < kTable) return small[id];
+    auto g = std::lower_bound(sorted.begin(), sorted.end(), id,
+                              [](const std::pair<int32_t, DL_OBJWEIT*>& a, int32_t v) { return a.first < v; });
+    return g != sorted.end() && g->first == id ? g->second : nullptr;
+  }
 };
 
 struct READER {
   DL_MODEL* model;
   std::unordered_map<int32_t, DL_BONE*> by_id;  // the first bone read with each identifier
   std::vector<DL_BONE*> read;                   // in reading order
-  std::unordered_map<DL_OBJ*, std::vector<PENDING_WEIGHT>> weights;
+  std::vector<DL_OBJ*> weighed;                 // objects whose weights were read
 
   void Bone(MQXmlElement e);
   void Object(MQXmlElement e);
@@ -93,10 +113,9 @@ void READER::Object(MQXmlElement e) {
   if (bone != 0) o->obj_bone.SetId(bone);
   o->RebuildVertexTable();
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
-  std::vector<PENDING_WEIGHT>& pending = weights[o];
-  // Groups and weights are read in two passes over the children: each keeps
-  // its document order, and weights name their groups only when all are
-  // read (Finish).
+  weighed.push_back(o);
+  // The groups come first, so that each weight finds its group as it is
+  // read; both keep their document order.
   for (MQXmlElement c = XmlFirstChild(e, "objweit"); c != nullptr; c = XmlNextChild(e, "objweit", c)) {
     DL_OBJWEIT* g = new DL_OBJWEIT();
     g->owner = o;
@@ -112,11 +131,18 @@ void READER::Object(MQXmlElement e) {
     g->auto_type = GetInt(c, "auto_type", 0);
     o->weight_groups.push_back(g);
   }
+  GROUP_LOOKUP groups(o->weight_groups);
+  std::vector<DL_VWEIT> read;  // one vertex's entries, added to its list at once
   for (MQXmlElement c = XmlFirstChild(e, "objvert"); c != nullptr; c = XmlNextChild(e, "objvert", c)) {
     int vert = GetInt(c, "vert", 0);
     if (vert < 0 || vert >= o->VertexCount()) continue;
-    for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w))
-      pending.push_back({vert, GetInt(w, "objweit", 0), GetFloat(w, "per", 0)});
+    DL_WEITLIST& list = o->vertices[vert]->weights;
+    read.clear();
+    for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w)) {
+      DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
+      read.push_back({GetFloat(w, "per", 0), g, &list});
+    }
+    list.entries.insert(list.entries.end(), read.begin(), read.end());
   }
 }
 
@@ -189,36 +215,8 @@ void READER::Finish() {
       g->bone.Resolve(model);
       if (o->current_weight_group == nullptr) o->current_weight_group = g;
     }
-    auto it = weights.find(o);
-    if (it == weights.end()) continue;
-    // Each stored group identifier names the first group with it. Groups
-    // are few, entries many, and identifiers mostly small (they are issued
-    // from 1 up): those are looked up in a table, others searched.
-    const int32_t kTable = 1024;
-    std::vector<DL_OBJWEIT*> small(kTable, nullptr);
-    std::vector<std::pair<int32_t, DL_OBJWEIT*>> sorted;
-    for (DL_OBJWEIT* g : o->weight_groups) {
-      if (g->id >= 0 && g->id < kTable && small[g->id] == nullptr) small[g->id] = g;
-      sorted.push_back({g->id, g});
-    }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const std::pair<int32_t, DL_OBJWEIT*>& a, const std::pair<int32_t, DL_OBJWEIT*>& b) {
-                       return a.first < b.first;
-                     });
-    auto group = [&small, &sorted](int32_t id) -> DL_OBJWEIT* {
-      if (id >= 0 && id < kTable) return small[id];
-      auto g = std::lower_bound(sorted.begin(), sorted.end(), id,
-                                [](const std::pair<int32_t, DL_OBJWEIT*>& a, int32_t v) { return a.first < v; });
-      return g != sorted.end() && g->first == id ? g->second : nullptr;
-    };
-    std::vector<int> count(o->vertices.size(), 0);
-    for (const PENDING_WEIGHT& p : it->second) ++count[p.vertex];
-    for (size_t v = 0; v < count.size(); ++v)
-      if (count[v] != 0) o->vertices[v]->weights.entries.reserve(o->vertices[v]->weights.entries.size() + count[v]);
-    for (const PENDING_WEIGHT& p : it->second) {
-      DL_WEITLIST& list = o->vertices[p.vertex]->weights;
-      list.entries.push_back({p.per, group(p.group_id), &list});
-    }
+  }
+  for (DL_OBJ* o : weighed) {
     bool ascending = true;
     for (size_t v = 0; v < o->vertices.size(); ++v) {
       DL_OBJVERT* r = o->vertices[v];

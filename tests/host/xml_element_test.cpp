@@ -21,7 +21,7 @@ TEST_F(XmlElementTest, ElementAccessConvertsTheCodePage) {
   ASSERT_NE(child, nullptr);
   XmlSetAttr(child, "name", "腕①");
   EXPECT_EQ(static_cast<RH_XML_ELEMENT*>(child)->name, u8"骨");
-  EXPECT_EQ(*static_cast<RH_XML_ELEMENT*>(child)->Attribute("name"), u8"腕①");
+  EXPECT_STREQ(static_cast<RH_XML_ELEMENT*>(child)->Attribute("name"), u8"腕①");
   std::string text;
   EXPECT_TRUE(XmlGetAttr(child, "name", &text));
   EXPECT_EQ(text, "腕①");  // the same code page 932 bytes back
