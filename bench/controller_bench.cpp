@@ -135,10 +135,13 @@ void BM_SetActiveOn(benchmark::State& state) {
 }
 BENCHMARK(BM_SetActiveOn)->Unit(benchmark::kMillisecond);
 
-// The events that arrive often while the plug-in is active.
+// The events that arrive often while the plug-in is active. The redraws
+// they ask for are measured by BM_DrawPass: a host paints its views when its
+// message loop comes to it, after the event has returned.
 void BM_FrequentEvents(benchmark::State& state) {
   SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
+  g_views_drawn = false;
   s.controller.SetActive(&s.doc, TRUE);
   int which = static_cast<int>(state.range(0));
   int mode = 0;
@@ -159,6 +162,7 @@ void BM_FrequentEvents(benchmark::State& state) {
                  : which == 4 ? "OnHostMinimize"
                               : "SetMode keeping the display mode");
   s.controller.OnNotify230(&s.doc);  // takes over what OnObjectModified marked
+  g_views_drawn = true;
   s.controller.SetActive(&s.doc, FALSE);
 }
 BENCHMARK(BM_FrequentEvents)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);

@@ -38,17 +38,21 @@ bool RH_OBJECT::ReorderVertices(const std::vector<int>& order) {
   return true;
 }
 
-int RH_OBJECT::AddFace(std::vector<int> points, int material) {
+int RH_OBJECT::AddFace(const std::vector<int>& points, int material) {
+  return AddFace(points.data(), static_cast<int>(points.size()), material);
+}
+
+int RH_OBJECT::AddFace(const int* points, int count, int material) {
   // Drawing objects also take points and lines: faces of one and two points.
-  if (points.size() < (draw_object ? 1u : 3u)) return -1;
-  for (int p : points)
-    if (p < 0 || p >= static_cast<int>(vertices.size())) return -1;
+  if (count < (draw_object ? 1 : 3)) return -1;
+  for (int i = 0; i < count; ++i)
+    if (points[i] < 0 || points[i] >= static_cast<int>(vertices.size())) return -1;
   faces.emplace_back();
   RH_FACE& f = faces.back();
   f.material = material;
-  f.uv.assign(points.size(), MQCoordinate{0, 0});
-  f.colours.assign(points.size(), 0xFFFFFFFFu);
-  f.points = std::move(points);
+  f.points.assign(points, points + count);
+  f.uv.assign(static_cast<size_t>(count), MQCoordinate{0, 0});
+  f.colours.assign(static_cast<size_t>(count), 0xFFFFFFFFu);
   f.uid = next_face_uid++;
   return static_cast<int>(faces.size()) - 1;
 }

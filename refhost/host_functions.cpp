@@ -486,7 +486,7 @@ void MQAPI RH_MQObj_CopyVertexAttribute(MQObject, int, MQObject, int) {}
 
 int MQAPI RH_MQObj_AddFace(MQObject obj, int count, int* points) {
   if (obj == nullptr || points == nullptr || count < 0) return -1;
-  return Obj(obj)->AddFace(std::vector<int>(points, points + count));
+  return Obj(obj)->AddFace(points, count);
 }
 
 BOOL MQAPI RH_MQObj_DeleteFace(MQObject obj, int index, BOOL) {

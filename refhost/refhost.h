@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_functions.h"
+#include "refhost/corner_list.h"
 #include "refhost/render.h"
 #include "refhost/xml_store.h"
 
@@ -26,10 +27,10 @@ struct RH_VERTEX {
 };
 
 struct RH_FACE {
-  std::vector<int> points;
+  RH_CORNER_LIST<int> points;
   int material = -1;
-  std::vector<MQCoordinate> uv;    // one per point
-  std::vector<uint32_t> colours;   // one per point, packed 0xAABBGGRR
+  RH_CORNER_LIST<MQCoordinate> uv;    // one per point
+  RH_CORNER_LIST<uint32_t> colours;   // one per point, packed 0xAABBGGRR
   uint32_t uid = 0;
 };
 
@@ -72,7 +73,8 @@ struct RH_OBJECT {
   // Returns the new face's index, or -1 for a point that is not a vertex
   // or for fewer than three points (one, for a drawing object: its faces
   // of one and two points are points and lines).
-  int AddFace(std::vector<int> points, int material = -1);
+  int AddFace(const std::vector<int>& points, int material = -1);
+  int AddFace(const int* points, int count, int material = -1);
   bool DeleteFace(int index);
   int IndexOfVertexUid(uint32_t uid) const;
   // Unique ID -> index, rebuilt whenever an answer no longer holds.

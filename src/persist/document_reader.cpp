@@ -132,17 +132,17 @@ void READER::Object(MQXmlElement e) {
     o->weight_groups.push_back(g);
   }
   GROUP_LOOKUP groups(o->weight_groups);
-  std::vector<DL_VWEIT> read;  // one vertex's entries, added to its list at once
+  std::vector<DL_VWEIT> entries;  // one vertex's, added to its list at once
   for (MQXmlElement c = XmlFirstChild(e, "objvert"); c != nullptr; c = XmlNextChild(e, "objvert", c)) {
     int vert = GetInt(c, "vert", 0);
     if (vert < 0 || vert >= o->VertexCount()) continue;
     DL_WEITLIST& list = o->vertices[vert]->weights;
-    read.clear();
+    entries.clear();
     for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w)) {
       DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
-      read.push_back({GetFloat(w, "per", 0), g, &list});
+      entries.push_back({GetFloat(w, "per", 0), g, &list});
     }
-    list.entries.insert(list.entries.end(), read.begin(), read.end());
+    list.entries.insert(list.entries.end(), entries.begin(), entries.end());
   }
 }
 

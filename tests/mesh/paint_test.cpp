@@ -127,7 +127,7 @@ TEST_F(PaintTest, ADabWritesTheColoursAFullRecolourWould) {
   model->current_preset->size = 40;  // several vertices
   ASSERT_TRUE(PaintWeights(model, scene, centre.x + 5, centre.y));
   RH_OBJECT* display = static_cast<RH_OBJECT*>(obj->display);
-  std::vector<std::vector<uint32_t>> painted;
+  std::vector<RH_CORNER_LIST<uint32_t>> painted;
   for (const RH_FACE& f : display->faces) painted.push_back(f.colours);
   obj->Recolour();
   model->WriteAllFaceColours();

@@ -62,6 +62,37 @@ TEST_F(RefHostTest, FacesFollowTheirVertices) {
   EXPECT_EQ(RH_MQObj_GetFaceVertexColor(o, 0, 7), 0u);
 }
 
+// Faces of three or four corners keep them in place, larger ones apart:
+// both behave alike, through growing, turning over and copying.
+TEST_F(RefHostTest, FacesOfAnySizeKeepTheirCorners) {
+  RH_OBJECT* o = doc()->AddObject("fan");
+  for (int i = 0; i < 7; ++i) o->AddVertex(MQPoint{static_cast<float>(i), static_cast<float>(i * i), 0});
+  for (int n = 3; n <= 7; ++n) {
+    std::vector<int> pts;
+    for (int i = 0; i < n; ++i) pts.push_back(i);
+    int f = RH_MQObj_AddFace(o, n, pts.data());
+    ASSERT_GE(f, 0) << n;
+    RH_MQObj_SetFaceVertexColor(o, f, n - 1, 0xFF000000u | static_cast<uint32_t>(n));
+    EXPECT_TRUE(RH_MQObj_InvertFace(o, f));
+    std::vector<int> got(static_cast<size_t>(n), -1);
+    RH_MQObj_GetFacePointArray(o, f, got.data());
+    EXPECT_EQ(got.front(), n - 1) << n;
+    EXPECT_EQ(got.back(), 0) << n;
+    EXPECT_EQ(RH_MQObj_GetFaceVertexColor(o, f, 0), 0xFF000000u | static_cast<uint32_t>(n)) << n;
+    EXPECT_EQ(RH_MQObj_GetFaceVertexColor(o, f, n - 1), 0xFFFFFFFFu) << n;
+  }
+  std::vector<RH_FACE> copy = o->faces;
+  for (size_t f = 0; f < copy.size(); ++f) {
+    EXPECT_EQ(copy[f].points, o->faces[f].points) << f;
+    EXPECT_EQ(copy[f].colours, o->faces[f].colours) << f;
+    EXPECT_EQ(copy[f].uv.size(), copy[f].points.size()) << f;
+  }
+  copy[4].points = {1, 2, 3};  // from apart back into place
+  EXPECT_EQ(copy[4].points.size(), 3u);
+  EXPECT_EQ(copy[4].points[2], 3);
+  EXPECT_EQ(o->faces[4].points.size(), 7u);
+}
+
 TEST_F(RefHostTest, IdentitiesAndMaterialsFollowEdits) {
   RH_OBJECT* a = doc()->AddObject("a");
   RH_OBJECT* b = doc()->AddObject("b");
