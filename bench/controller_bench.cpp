@@ -107,6 +107,7 @@ SCENE& Scene() {
 void BM_OpenDocumentWhileActive(benchmark::State& state) {
   SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
+  g_views_drawn = false;  // the paint that follows is BM_DrawPass
   FakeUi().shift_held = state.range(0) != 0;
   state.SetLabel(FakeUi().shift_held ? "without reading the stored data" : "");
   s.controller.SetActive(&s.doc, TRUE);
@@ -118,6 +119,7 @@ void BM_OpenDocumentWhileActive(benchmark::State& state) {
   }
   s.controller.SetActive(&s.doc, FALSE);
   FakeUi().shift_held = false;
+  g_views_drawn = true;
   s.controller.OnEndDocument(&s.doc);
   s.Open();
 }

@@ -1,7 +1,8 @@
 #include "persist/mesh_records.h"
 
+#include <stdint.h>
+
 #include <algorithm>
-#include <functional>
 
 #include "anim/channel.h"
 #include "anim/motion.h"
@@ -22,28 +23,37 @@ namespace {
 // -1 for none. Identifiers would not do: a document may give groups the
 // same identifier, or 0, and keeps entries whose group the object lacks;
 // an undo must give every entry back exactly as it was, or the mesh moves.
-// Entries are many and groups few: the groups by address, sorted, each with
-// its first position.
+// Entries are many and groups few: each group's first position is found by
+// hashing its address into a small table, once per entry.
 struct GROUP_INDEX {
-  typedef std::pair<const DL_OBJWEIT*, int32_t> ENTRY;
-  std::vector<ENTRY> sorted;
+  std::vector<std::pair<const DL_OBJWEIT*, int32_t>> slots;  // a power of two of them; null: empty
+  size_t mask = 0;
+
+  static size_t Slot(const DL_OBJWEIT* g) {
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(g) >> 4) * static_cast<size_t>(2654435761u);
+  }
   // -1 for a group the object lacks.
   int32_t Find(const DL_OBJWEIT* g) const {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), g,
-                               [](const ENTRY& a, const DL_OBJWEIT* v) { return std::less<const DL_OBJWEIT*>()(a.first, v); });
-    return it != sorted.end() && it->first == g ? it->second : -1;
+    for (size_t s = Slot(g) & mask;; s = (s + 1) & mask) {
+      if (slots[s].first == g) return slots[s].second;
+      if (slots[s].first == nullptr) return -1;
+    }
   }
 };
 
 GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
   GROUP_INDEX index;
-  for (size_t i = 0; i < o->weight_groups.size(); ++i) index.sorted.push_back({o->weight_groups[i], static_cast<int32_t>(i)});
-  std::stable_sort(index.sorted.begin(), index.sorted.end(), [](const GROUP_INDEX::ENTRY& a, const GROUP_INDEX::ENTRY& b) {
-    return std::less<const DL_OBJWEIT*>()(a.first, b.first);
-  });
-  auto last = std::unique(index.sorted.begin(), index.sorted.end(),
-                          [](const GROUP_INDEX::ENTRY& a, const GROUP_INDEX::ENTRY& b) { return a.first == b.first; });
-  index.sorted.erase(last, index.sorted.end());
+  size_t size = 8;
+  while (size < o->weight_groups.size() * 2) size *= 2;  // never full: every search ends
+  index.slots.assign(size, {nullptr, -1});
+  index.mask = size - 1;
+  for (size_t i = 0; i < o->weight_groups.size(); ++i) {
+    const DL_OBJWEIT* g = o->weight_groups[i];
+    if (g == nullptr) continue;
+    size_t s = GROUP_INDEX::Slot(g) & index.mask;
+    while (index.slots[s].first != nullptr && index.slots[s].first != g) s = (s + 1) & index.mask;
+    if (index.slots[s].first == nullptr) index.slots[s] = {g, static_cast<int32_t>(i)};
+  }
   return index;
 }
 
