@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 template <typename T>
@@ -22,6 +23,18 @@ class RH_CORNER_LIST {
   RH_CORNER_LIST(const RH_CORNER_LIST& other) { assign(other.begin(), other.end()); }
   RH_CORNER_LIST& operator=(const RH_CORNER_LIST& other) {
     if (this != &other) assign(other.begin(), other.end());
+    return *this;
+  }
+  // Moves leave the source empty; they cannot fail, so a growing face list
+  // moves its faces rather than copying them.
+  RH_CORNER_LIST(RH_CORNER_LIST&& other) noexcept { *this = std::move(other); }
+  RH_CORNER_LIST& operator=(RH_CORNER_LIST&& other) noexcept {
+    if (this == &other) return *this;
+    std::copy(other.in_place_, other.in_place_ + kInPlace, in_place_);
+    size_ = other.size_;
+    more_ = std::move(other.more_);
+    other.size_ = 0;
+    other.more_.clear();
     return *this;
   }
   RH_CORNER_LIST& operator=(std::initializer_list<T> values) {

@@ -87,6 +87,9 @@ TEST_F(RefHostTest, FacesOfAnySizeKeepTheirCorners) {
     EXPECT_EQ(copy[f].colours, o->faces[f].colours) << f;
     EXPECT_EQ(copy[f].uv.size(), copy[f].points.size()) << f;
   }
+  RH_FACE moved = std::move(copy[4]);
+  EXPECT_EQ(moved.points, o->faces[4].points);
+  EXPECT_TRUE(copy[4].points.empty());
   copy[4].points = {1, 2, 3};  // from apart back into place
   EXPECT_EQ(copy[4].points.size(), 3u);
   EXPECT_EQ(copy[4].points[2], 3);
