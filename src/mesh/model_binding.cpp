@@ -152,8 +152,10 @@ void DL_MODEL::CreateAllDisplays() {
       object_index_table.push_back(found);
     }
   }
+  // The copies have their sources' colours: only weight colours are left.
   EnsureVcolMaterial();
-  WriteAllFaceColours();
+  for (DL_OBJ* o : objects)
+    if (o->ShowsWeightColours()) o->WriteFaceColours();
   WriteAllPositions();
 }
 

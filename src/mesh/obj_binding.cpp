@@ -199,6 +199,10 @@ void DL_OBJ::CreateDisplay() {
     uv.assign(static_cast<size_t>(count), MQCoordinate{0, 0});
     MQObj_GetFaceCoordinateArray(source, f, uv.data());
     MQObj_SetFaceCoordinateArray(display, copy, uv.data());
+    // The source's look too, while its face is at hand (the weight mode
+    // paints over it: WriteFaceColours).
+    MQObj_SetFaceMaterial(display, copy, MQObj_GetFaceMaterial(source, f));
+    for (int j = 0; j < count; ++j) MQObj_SetFaceVertexColor(display, copy, j, MQObj_GetFaceVertexColor(source, f, j));
   }
 }
 
