@@ -76,20 +76,18 @@ const char* RH_XML_ELEMENT::Attribute(const char* n) const {
 }
 
 void RH_XML_ELEMENT::SetAttribute(const std::string& n, const std::string& value) {
-  std::string rebuilt;
-  bool replaced = false;
-  ForEachAttribute([&](const char* a, const char* v) {
-    bool same = strcmp(n.c_str(), a) == 0;
-    rebuilt.append(a).push_back('\0');
-    rebuilt.append(same ? value.c_str() : v).push_back('\0');
-    replaced = replaced || same;
-  });
-  if (replaced) {
-    attributes.swap(rebuilt);
+  if (Attribute(n.c_str()) == nullptr) {
+    attributes.append(n.c_str()).push_back('\0');
+    attributes.append(value.c_str()).push_back('\0');
     return;
   }
-  attributes.append(n.c_str()).push_back('\0');
-  attributes.append(value.c_str()).push_back('\0');
+  // Set again: the value changes where it stands.
+  std::string rebuilt;
+  ForEachAttribute([&](const char* a, const char* v) {
+    rebuilt.append(a).push_back('\0');
+    rebuilt.append(strcmp(n.c_str(), a) == 0 ? value.c_str() : v).push_back('\0');
+  });
+  attributes.swap(rebuilt);
 }
 
 namespace {
