@@ -152,11 +152,11 @@ void DL_MODEL::CreateAllDisplays() {
       object_index_table.push_back(found);
     }
   }
-  // The copies have their sources' colours: only weight colours are left.
+  // The copies have their sources' colours and their shown positions: only
+  // weight colours are left.
   EnsureVcolMaterial();
   for (DL_OBJ* o : objects)
     if (o->ShowsWeightColours()) o->WriteFaceColours();
-  WriteAllPositions();
 }
 
 void DL_MODEL::DeleteAllDisplays() {

@@ -143,6 +143,9 @@ struct DL_OBJ {
   void CreateDisplay();
   void DeleteDisplay();
   void WritePositions();
+  // Where vertex j shows in the display copy: posed in the motion mode, its
+  // edited shape otherwise.
+  VEC3 DisplayPosition(int j) const;
   void WriteFaceColours();
   // Whether the display copy shows weight colours.
   bool ShowsWeightColours() const;

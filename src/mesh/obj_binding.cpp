@@ -175,10 +175,17 @@ void DL_OBJ::CreateDisplay() {
   MQObj_SetLatheAxis(display, MQObj_GetLatheAxis(source));
   MQObj_SetLatheSegment(display, MQObj_GetLatheSegment(source));
 
+  // The vertices go where they show, when the records follow the source.
   int n = MQObj_GetVertexCount(source);
+  bool bound = n == VertexCount();
   for (int i = 0; i < n; ++i) {
     MQPoint p = {0, 0, 0};
-    MQObj_GetVertex(source, i, &p);
+    if (bound) {
+      VEC3 q = DisplayPosition(i);
+      p = MQPoint{q.x, q.y, q.z};
+    } else {
+      MQObj_GetVertex(source, i, &p);
+    }
     MQObj_AddVertex(display, &p);
   }
   int faces = MQObj_GetFaceCount(source);
@@ -206,11 +213,15 @@ void DL_OBJ::CreateDisplay() {
   }
 }
 
+VEC3 DL_OBJ::DisplayPosition(int j) const {
+  bool posed = owner != nullptr && owner->HasFlag(MODEL_MOTION);
+  return posed ? vertices[j]->skinned_pos : EditedShape(vertices[j]);
+}
+
 void DL_OBJ::WritePositions() {
   if (display == nullptr || MQObj_GetVertexCount(display) != VertexCount()) return;
-  bool posed = owner != nullptr && owner->HasFlag(MODEL_MOTION);
   for (int j = 0; j < VertexCount(); ++j) {
-    VEC3 p = posed ? vertices[j]->skinned_pos : EditedShape(vertices[j]);
+    VEC3 p = DisplayPosition(j);
     MQPoint q = {p.x, p.y, p.z};
     MQObj_SetVertex(display, j, &q);
   }
