@@ -103,15 +103,14 @@ void DL_OBJ::RebuildVertexTable() {
   int faces = MQObj_GetFaceCount(source);
   if (faces < 0) faces = 0;
   std::vector<int> face_start(static_cast<size_t>(faces) + 1, 0);  // where each face's points begin
+  std::vector<int> points;  // every face's points, one face after another
+  std::vector<int> first(static_cast<size_t>(n_new) + 1, 0);  // where each vertex's corners begin
   for (int f = 0; f < faces; ++f) {
     int count = MQObj_GetFacePointCount(source, f);
     if (count < 0 || count > INT_MAX - face_start[f]) count = 0;  // no point list of that length fits
     face_start[f + 1] = face_start[f] + count;
-  }
-  std::vector<int> points(static_cast<size_t>(face_start[faces]), -1);  // every face's points, one face after another
-  std::vector<int> first(static_cast<size_t>(n_new) + 1, 0);  // where each vertex's corners begin
-  for (int f = 0; f < faces; ++f) {
-    if (face_start[f + 1] == face_start[f]) continue;
+    if (count == 0) continue;
+    points.resize(static_cast<size_t>(face_start[f + 1]), -1);
     MQObj_GetFacePointArray(source, f, points.data() + face_start[f]);
     for (int c = face_start[f]; c < face_start[f + 1]; ++c)
       if (points[c] >= 0 && points[c] < n_new) ++first[points[c] + 1];
