@@ -26,15 +26,18 @@ namespace {
 // Entries are many and groups few: each group's first position is found by
 // hashing its address into a small table, once per entry.
 struct GROUP_INDEX {
-  std::vector<std::pair<const DL_OBJWEIT*, int32_t>> slots;  // a power of two of them; null: empty
-  size_t mask = 0;
+  std::vector<std::pair<const DL_OBJWEIT*, int32_t>> slots;  // 2^bits of them; null: empty
+  int bits = 3;
 
-  static size_t Slot(const DL_OBJWEIT* g) {
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(g) >> 4) * static_cast<size_t>(2654435761u);
+  // Records sit at regular strides: the high bits of a multiplicative hash
+  // spread them where the low bits would not.
+  size_t Slot(const DL_OBJWEIT* g) const {
+    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g) >> 3) * 2654435769u;
+    return static_cast<size_t>(h >> (32 - bits));
   }
   // -1 for a group the object lacks.
   int32_t Find(const DL_OBJWEIT* g) const {
-    for (size_t s = Slot(g) & mask;; s = (s + 1) & mask) {
+    for (size_t s = Slot(g), mask = slots.size() - 1;; s = (s + 1) & mask) {
       if (slots[s].first == g) return slots[s].second;
       if (slots[s].first == nullptr) return -1;
     }
@@ -43,15 +46,14 @@ struct GROUP_INDEX {
 
 GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
   GROUP_INDEX index;
-  size_t size = 8;
-  while (size < o->weight_groups.size() * 2) size *= 2;  // never full: every search ends
-  index.slots.assign(size, {nullptr, -1});
-  index.mask = size - 1;
+  while ((size_t{1} << index.bits) < o->weight_groups.size() * 2) ++index.bits;  // never full: every search ends
+  index.slots.assign(size_t{1} << index.bits, {nullptr, -1});
+  size_t mask = index.slots.size() - 1;
   for (size_t i = 0; i < o->weight_groups.size(); ++i) {
     const DL_OBJWEIT* g = o->weight_groups[i];
     if (g == nullptr) continue;
-    size_t s = GROUP_INDEX::Slot(g) & index.mask;
-    while (index.slots[s].first != nullptr && index.slots[s].first != g) s = (s + 1) & index.mask;
+    size_t s = index.Slot(g);
+    while (index.slots[s].first != nullptr && index.slots[s].first != g) s = (s + 1) & mask;
     if (index.slots[s].first == nullptr) index.slots[s] = {g, static_cast<int32_t>(i)};
   }
   return index;
