@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -112,10 +114,14 @@ void BM_ExportLargeCapture(benchmark::State& state) {
   if (path.empty()) return;
   DL_MODEL model;
   if (!ImportBvhFile(&model, path.c_str(), UMESS())) return state.SkipWithError("refused");
-  std::string out = "/tmp/rigvane_bench_export.bvh";
+  // A folder of its own: runs side by side do not write over each other.
+  char dir[] = "/tmp/rigvane_bench_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return state.SkipWithError("no temporary folder");
+  std::string out = std::string(dir) + "/export.bvh";
   for (auto _ : state)
     if (!ExportBvhMotion(&model, model.current_motion, out.c_str(), UMESS())) state.SkipWithError("not written");
   remove(out.c_str());
+  rmdir(dir);
 }
 BENCHMARK(BM_ExportLargeCapture)->Unit(benchmark::kMillisecond);
 
