@@ -76,17 +76,7 @@ int main(int argc, char** argv) {
   SetWindowPos(list.window, nullptr, 760, 80, 220, 600, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(list.window, SW_SHOW);
 
-  // The rig: 100 chains of 30 bones, each group of ten chains nested.
-  DL_BONE* anchor = nullptr;
-  char name[32];
-  for (int chain = 0; chain < 100; ++chain) {
-    DL_BONE* parent = chain % 10 == 0 ? nullptr : anchor;
-    for (int i = 0; i < 30; ++i) {
-      snprintf(name, sizeof name, "c%d_%d", chain, i);
-      parent = h.AddBone(parent, name, VEC3(0, static_cast<float>(i), 0), VEC3(0, i + 1.0f, 0));
-      if (i == 4) anchor = parent;
-    }
-  }
+  h.AddDeepRig();
   list.Refresh();
   PumpMessages();
   printf("bones %d, listed %d, row windows %zu\n", h.model()->bone_count, list.ListedCount(), list.rows.size());

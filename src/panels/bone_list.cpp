@@ -360,9 +360,7 @@ void DLP_BONELISTONE::OnCommand(WPARAM wparam, LPARAM lparam) {
 LRESULT DLP_BONELISTONE::PanelProc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
-      RECT c = {0, 0, 0, 0};
-      if (area != nullptr) GetClientRect(area, &c);
-      width = c.right;
+      width = ClientSize(area).cx;
       // The row's paint leaves its boxes alone; they paint themselves.
       SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_CLIPCHILDREN);
       open_box.Bind(window, IDC_BONELISTONE_OPEN, this);
@@ -451,17 +449,9 @@ LRESULT DLP_BONELIST::OnInit() {
   return TRUE;
 }
 
-int DLP_BONELIST::AreaWidth() const {
-  RECT c = {0, 0, 0, 0};
-  if (area.window != nullptr) GetClientRect(area.window, &c);
-  return c.right;
-}
+int DLP_BONELIST::AreaWidth() const { return ClientSize(area.window).cx; }
 
-int DLP_BONELIST::AreaHeight() const {
-  RECT c = {0, 0, 0, 0};
-  if (area.window != nullptr) GetClientRect(area.window, &c);
-  return c.bottom;
-}
+int DLP_BONELIST::AreaHeight() const { return ClientSize(area.window).cy; }
 
 void DLP_BONELIST::Layout() {
   RECT c;

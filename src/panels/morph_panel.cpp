@@ -67,8 +67,7 @@ bool DLP_OBJMORPHONE::Create(DLP_OBJMORPH* morph_panel, HWND list_area, int32_t 
 }
 
 LRESULT DLP_OBJMORPHONE::OnInit() {
-  RECT c = {0, 0, 0, 0};
-  if (area != nullptr) GetClientRect(area, &c);
+  SIZE c = ClientSize(area);
   // The row paints its whole strip: the spinner must stay on top of that.
   AddStyle(window, WS_CLIPCHILDREN);
   if (!base) {
@@ -78,7 +77,7 @@ LRESULT DLP_OBJMORPHONE::OnInit() {
   // Stretched to the list's width, out of sight until the panel places it.
   rect = UWIN_RECT{0, 0, 0, MORPH_ROW_HEIGHT};
   window_y_ = -MORPH_ROW_HEIGHT;
-  Place(MORPH_ROW_HEIGHT * (index + 1), static_cast<int>(c.right), static_cast<int>(c.bottom));
+  Place(MORPH_ROW_HEIGHT * (index + 1), static_cast<int>(c.cx), static_cast<int>(c.cy));
   return TRUE;
 }
 
@@ -112,9 +111,7 @@ void DLP_OBJMORPHONE::Set(DL_OBJ* o, DL_MORPH* t) {
 }
 
 bool DLP_OBJMORPHONE::InSight() const {
-  RECT c = {0, 0, 0, 0};
-  if (area != nullptr) GetClientRect(area, &c);
-  return y + MORPH_ROW_HEIGHT > 0 && y < c.bottom;
+  return y + MORPH_ROW_HEIGHT > 0 && y < ClientSize(area).cy;
 }
 
 void DLP_OBJMORPHONE::Load() {
@@ -331,17 +328,9 @@ DL_OBJ* DLP_OBJMORPH::CurrentObject() const {
   return owner != nullptr && owner->model != nullptr ? owner->model->current_object : nullptr;
 }
 
-int DLP_OBJMORPH::AreaWidth() const {
-  RECT c = {0, 0, 0, 0};
-  if (area != nullptr) GetClientRect(area, &c);
-  return c.right;
-}
+int DLP_OBJMORPH::AreaWidth() const { return ClientSize(area).cx; }
 
-int DLP_OBJMORPH::AreaHeight() const {
-  RECT c = {0, 0, 0, 0};
-  if (area != nullptr) GetClientRect(area, &c);
-  return c.bottom;
-}
+int DLP_OBJMORPH::AreaHeight() const { return ClientSize(area).cy; }
 
 bool DLP_OBJMORPH::GrowRows(int n) {
   while (static_cast<int>(rows.size()) < n) {

@@ -55,17 +55,9 @@ void ROW_LIST_FRAME::Layout(HWND panel) {
   }
 }
 
-int ROW_LIST_FRAME::AreaWidth() const {
-  RECT c = {0, 0, 0, 0};
-  if (area.window != nullptr) GetClientRect(area.window, &c);
-  return c.right;
-}
+int ROW_LIST_FRAME::AreaWidth() const { return ClientSize(area.window).cx; }
 
-int ROW_LIST_FRAME::AreaHeight() const {
-  RECT c = {0, 0, 0, 0};
-  if (area.window != nullptr) GetClientRect(area.window, &c);
-  return c.bottom;
-}
+int ROW_LIST_FRAME::AreaHeight() const { return ClientSize(area.window).cy; }
 
 void ROW_LIST_FRAME::SetRowCount(int n) {
   rows_shown = n;

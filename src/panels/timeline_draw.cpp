@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "anim/key_commands.h"
 #include "anim/keytable.h"
 #include "anim/motion.h"
@@ -54,7 +56,13 @@ template <typename F>
 void ForVisibleKeyFrames(const DL_KEYTABLE& table, const TRACK_SCALE& scale, F f) {
   float low = truncf(scale.FrameAt(0));
   float high = truncf(scale.FrameAt(scale.usable));
-  for (DL_KEYFRAME* e : table.key_frames) {
+  // Sorted, the entries before the view are passed over at once: a long
+  // capture scrolled to its end is painted at every tick of playback.
+  auto first = table.key_frames.begin();
+  if (!table.maybe_unsorted)
+    first = std::lower_bound(first, table.key_frames.end(), low, [](const DL_KEYFRAME* e, float v) { return e->frame < v; });
+  for (auto it = first; it != table.key_frames.end(); ++it) {
+    DL_KEYFRAME* e = *it;
     if (!(e->frame >= low)) continue;
     if (!(e->frame < high)) {
       if (table.maybe_unsorted) continue;
@@ -97,21 +105,19 @@ DL_MOT* DLP_TRACKDRAW::Motion() const {
 }
 
 void DLP_TRACKDRAW::ComputeRects() {
-  RECT c = {0, 0, 0, 0};
-  if (window != nullptr) GetClientRect(window, &c);
-  int w = c.right, h = c.bottom;
+  SIZE c = ClientSize(window);
+  int w = c.cx, h = c.cy;
   content = {0, 0, w, h - kScrollHeight > 0 ? h - kScrollHeight : 0};
   strip = {0, 0, w, kStripHeight};
   lower_band = {0, kStripHeight, w, content.bottom};
 }
 
 TRACK_SCALE DLP_TRACKDRAW::Scale() const {
-  RECT c = {0, 0, 0, 0};
-  if (window != nullptr) GetClientRect(window, &c);
+  int width = ClientSize(window).cx;
   TRACK_SCALE s;
   s.view_start = view_start;
   s.zoom = zoom;
-  s.usable = c.right - 2 > 0 ? c.right - 2 : 0;
+  s.usable = width - 2 > 0 ? width - 2 : 0;
   return s;
 }
 

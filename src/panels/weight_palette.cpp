@@ -177,11 +177,10 @@ bool DLP_WEITPAL::Create(DLMAIN* controller, HINSTANCE module, HWND frame_window
 }
 
 void DLP_WEITPAL::PlaceRows() {
-  RECT c = {0, 0, 0, 0};
-  if (inner.window != nullptr) GetClientRect(inner.window, &c);
+  int width = ClientSize(inner.window).cx;
   for (size_t i = 0; i < rows.size(); ++i) {
     int y = LIST_ROW_HEIGHT * static_cast<int>(i) - bar.position;
-    PlaceRow(rows[i].get(), UWIN_RECT{0, y, c.right, LIST_ROW_HEIGHT});
+    PlaceRow(rows[i].get(), UWIN_RECT{0, y, width, LIST_ROW_HEIGHT});
   }
 }
 

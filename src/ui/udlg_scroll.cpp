@@ -24,10 +24,9 @@ HWND UDLGSCROLL::CreateHorizontal(HWND parent_window, int code, int bar_thicknes
 }
 
 UWIN_RECT UDLGSCROLL::EdgeRect() const {
-  RECT c = {0, 0, 0, 0};
-  if (parent != nullptr) GetClientRect(parent, &c);
-  if (orientation == 0) return {side == 1 ? 0 : c.right - thickness, 0, thickness, c.bottom};
-  return {0, side == 1 ? 0 : c.bottom - thickness, c.right, thickness};
+  SIZE c = ClientSize(parent);
+  if (orientation == 0) return {side == 1 ? 0 : c.cx - thickness, 0, thickness, c.cy};
+  return {0, side == 1 ? 0 : c.cy - thickness, c.cx, thickness};
 }
 
 void UDLGSCROLL::Dock() {

@@ -192,3 +192,9 @@ BOOL UWIN::Show(int command) {
   if (window == nullptr) return FALSE;
   return ShowWindow(window, command);
 }
+
+SIZE ClientSize(HWND hwnd) {
+  RECT c = {0, 0, 0, 0};
+  if (hwnd != nullptr) GetClientRect(hwnd, &c);
+  return SIZE{c.right, c.bottom};
+}

@@ -74,6 +74,9 @@ INT_PTR CALLBACK UwinDialogProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
 // The object bound to a window, or none.
 UWIN* UwinFromWindow(HWND hwnd);
 
+// The size of a window's client area; nothing for no window.
+SIZE ClientSize(HWND hwnd);
+
 // Whether a WM_COMMAND is a wrapper's own notification (code 0, no
 // control handle), as opposed to a system notification of the control.
 inline bool IsWrapperNotice(WPARAM wparam, LPARAM lparam) { return HIWORD(wparam) == 0 && lparam == 0; }

@@ -325,19 +325,7 @@ BOOL CALLBACK CountWindow(HWND, LPARAM count) {
 TEST(BoneList, AThousandsOfBonesRigCostsOnlyTheRowsInView) {
   LIST_FIXTURE f(220, 420);
   DL_MODEL* m = f.m();
-  // 3,000 bones: 100 chains of 30; in each group of ten chains every
-  // chain hangs from the previous one's fifth bone, so the tree is deep as
-  // well as long.
-  DL_BONE* anchor = nullptr;
-  char name[32];
-  for (int chain = 0; chain < 100; ++chain) {
-    DL_BONE* parent = chain % 10 == 0 ? nullptr : anchor;
-    for (int i = 0; i < 30; ++i) {
-      snprintf(name, sizeof name, "c%d_%d", chain, i);
-      parent = f.h.AddBone(parent, name, VEC3(0, static_cast<float>(i), 0), VEC3(0, i + 1.0f, 0));
-      if (i == 4) anchor = parent;
-    }
-  }
+  f.h.AddDeepRig();
   ASSERT_EQ(m->bone_count, 3000);
   f.list.Refresh();
   PumpMessages();

@@ -63,6 +63,19 @@ DL_BONE* PANEL_HOST::AddBone(DL_BONE* parent, const char* name, const VEC3& pivo
   return model()->CreateBone(parent, false, false, name, pivot, target, DefaultRoll(pivot, target));
 }
 
+void PANEL_HOST::AddDeepRig() {
+  DL_BONE* anchor = nullptr;
+  char name[32];
+  for (int chain = 0; chain < 100; ++chain) {
+    DL_BONE* parent = chain % 10 == 0 ? nullptr : anchor;
+    for (int i = 0; i < 30; ++i) {
+      snprintf(name, sizeof name, "c%d_%d", chain, i);
+      parent = AddBone(parent, name, VEC3(0, static_cast<float>(i), 0), VEC3(0, i + 1.0f, 0));
+      if (i == 4) anchor = parent;
+    }
+  }
+}
+
 DL_BONE* PANEL_HOST::Bone(const char* name) { return model() != nullptr ? model()->FindBoneByName(name) : nullptr; }
 
 int PANEL_HOST::UndoStates() const { return RefHost().undo_state; }

@@ -36,6 +36,10 @@ class PANEL_HOST {
   DL_MODEL* model() { return host.controller.model; }
   // A bone as the make tool creates it: a child of parent (or at the top).
   DL_BONE* AddBone(DL_BONE* parent, const char* name, const VEC3& pivot, const VEC3& target);
+  // 3,000 bones, "c<chain>_<i>": 100 chains of 30; in each group of ten
+  // chains every chain hangs from the previous one's fifth bone, so the
+  // tree is deep as well as long.
+  void AddDeepRig();
   DL_BONE* Bone(const char* name);
   // Recorded undo steps of the host.
   int UndoStates() const;
