@@ -3,6 +3,9 @@
 RV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RV_BUILD="$RV_ROOT/build"
 RV_JOBS=$(nproc 2>/dev/null || echo 2)
+# The test data we were given, beside the checkout unless RV_SHARED_DATA
+# names another place (a checkout elsewhere).
+RV_SHARED_DATA=${RV_SHARED_DATA:-$RV_ROOT/../shared/data}
 
 # The Windows tests run in the 32-bit tree where this machine executes
 # 32-bit code. Some virtual machines cannot (their kernels refuse i386
@@ -40,7 +43,7 @@ rv_configure_windows() {
   cmake -S "$RV_ROOT" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$RV_ROOT/cmake/mingw-$arch.cmake" \
     -DRIGVANE_WINE_TESTS="$run_tests" -DRIGVANE_WINE="$wine" \
-    -DRIGVANE_WINEPREFIX="$tree/wineprefix" >/dev/null
+    -DRIGVANE_WINEPREFIX="$tree/wineprefix" -DRIGVANE_SHARED_DATA="$RV_SHARED_DATA" >/dev/null
 }
 
 # Wine's environment for an architecture's tree.

@@ -8,7 +8,9 @@
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/bvh_writer.h"
+#include "anim/humanoid_names.h"
 #include "anim/motion.h"
+#include "anim/retarget.h"
 #include "controller/log.h"
 #include "host/text.h"
 #include "model/bone.h"
@@ -44,25 +46,32 @@ DL_MOT* ApplyBvhMotion(DL_MODEL* model, const BVH_DOC& doc, float scale, const c
   // Each bone's name as an export writes it (blanks, brackets and commas
   // become "_"), so that a motion exported from this rig comes back onto it.
   std::vector<std::string> exported;
+  std::vector<HUMANOID_NAME> roles;
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
     bones.push_back(b);
     exported.push_back(BvhJointName(b->name));
+    roles.push_back(HumanoidName(b->name));
   }
   std::vector<bool> taken(bones.size(), false);
   BVH_BONES pairs;
   for (const BVH_NODE* n = doc.root; n != nullptr; n = n->NextInPreorder()) pairs.push_back({n, nullptr});
-  // Exact names first, then exported names, for every joint, so that a
-  // joint named in another case cannot take the bone that has a joint's
+  // Exact names first, then exported names, then names in another case,
+  // then the same joint of a humanoid in another naming scheme, for every
+  // joint, so that a looser match cannot take the bone that has a joint's
   // own name.
   int matched = 0;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 4; ++pass) {
     for (auto& pair : pairs) {
+      const char* joint = pair.first->name;
+      HUMANOID_NAME role = pass == 3 ? HumanoidName(joint) : HUMANOID_NAME{HJ_NONE, SIDE_NONE};
+      if (pass == 3 && role.joint == HJ_NONE) continue;
       for (size_t i = 0; i < bones.size() && pair.second == nullptr; ++i) {
         if (taken[i]) continue;
-        const char* joint = pair.first->name;
         bool same = pass == 0   ? strcmp(bones[i]->name, joint) == 0
                     : pass == 1 ? exported[i] == joint
-                                : SameIgnoringCase(bones[i]->name, joint) || SameIgnoringCase(exported[i].c_str(), joint);
+                    : pass == 2 ? SameIgnoringCase(bones[i]->name, joint) ||
+                                      SameIgnoringCase(exported[i].c_str(), joint)
+                                : roles[i].joint == role.joint && roles[i].side == role.side;
         if (!same) continue;
         taken[i] = true;
         pair.second = bones[i];
@@ -70,6 +79,8 @@ DL_MOT* ApplyBvhMotion(DL_MODEL* model, const BVH_DOC& doc, float scale, const c
       }
     }
   }
+  for (const auto& pair : pairs)
+    if (pair.second != nullptr) SendLine(sink, "ジョイント「%s」→ボーン「%s」", pair.first->name, pair.second->name);
   for (const auto& pair : pairs)
     if (pair.second == nullptr) SendLine(sink, "ジョイント「%s」に対応するボーンがありません", pair.first->name);
   for (size_t i = 0; i < bones.size(); ++i)
@@ -89,18 +100,12 @@ DL_MOT* ApplyBvhMotion(DL_MODEL* model, const BVH_DOC& doc, float scale, const c
   }
   m->SetEndFrame(static_cast<float>(doc.frame_count));
   m->SetRate(1.0f / doc.frame_time);
-  for (const auto& pair : pairs) {
-    const BVH_NODE* n = pair.first;
-    DL_BONE* b = pair.second;
-    if (b == nullptr) continue;
-    // A fresh import would place the bone at offset + position from its
-    // parent; the rig's bone already stands at its own rest offset.
-    VEC3 rest = b->pivot - (b->parent != nullptr ? b->parent->pivot : VEC3());
-    VEC3 shift = n->offset * scale - rest;
-    KeyBvhFrames(b->tracks.Find(m), *n, scale, &shift);
-  }
+  RETARGET_RESULT how = KeyRetargetedMotion(m, doc, pairs, scale);
   model->MakeCurrentMotion(m);
   SendLine(sink, "ジョイント%d個のうち%d個をボーンに対応付けました", static_cast<int>(pairs.size()), matched);
+  if (!how.same_rest)
+    SendLine(sink, "休止姿勢が違うため、ボーンの向きをワールド空間で合わせました（腰の高さの比 %.3f、移動するボーン「%s」）",
+             how.height_ratio, how.carrier != nullptr ? how.carrier->name : "なし");
   return m;
 }
 

@@ -122,14 +122,17 @@ inline std::vector<REF_POINT> ReferenceRest(const REF_BVH& ref, double scale) {
   return rest;
 }
 
+typedef std::array<double, 9> REF_ORIENT;  // a world rotation, row-major, column vectors
+
 // World positions of every joint at a frame, and of the End Site points of
 // the joints that have one (ends[j]; untouched for the others): a position
-// channel replaces its component of the offset, rotations turn in the
-// declared order.
+// channel's value is added to its component of the offset, rotations turn
+// in the declared order. With orient, every joint's world rotation too.
 inline std::vector<REF_POINT> ReferencePose(const REF_BVH& ref, size_t frame, double scale,
-                                            std::vector<REF_POINT>* ends = nullptr) {
+                                            std::vector<REF_POINT>* ends = nullptr,
+                                            std::vector<REF_ORIENT>* orient_out = nullptr) {
   std::vector<REF_POINT> world(ref.joints.size());
-  std::vector<std::array<double, 9>> orient(ref.joints.size());
+  std::vector<REF_ORIENT> orient(ref.joints.size());
   if (ends != nullptr) ends->assign(ref.joints.size(), REF_POINT{{0, 0, 0}});
   size_t at = 0;
   for (size_t j = 0; j < ref.joints.size(); ++j) {
@@ -163,5 +166,6 @@ inline std::vector<REF_POINT> ReferencePose(const REF_BVH& ref, size_t frame, do
       for (int k = 0; k < 3; ++k)
         (*ends)[j][k] = world[j][k] + scale * (o[k][0] * joint.end[0] + o[k][1] * joint.end[1] + o[k][2] * joint.end[2]);
   }
+  if (orient_out != nullptr) *orient_out = orient;
   return world;
 }

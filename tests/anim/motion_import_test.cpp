@@ -131,9 +131,23 @@ TEST(MotionImport, AHalfRenamedCaptureKeysTheMatchedHalfAndNamesTheRest) {
       continue;
     }
     ++keyed;
-    // The rotations as the import keys them, bit for bit.
-    for (int k = 0; k < t->rot.KeyCount(); ++k)
-      ASSERT_EQ(t->rot.keys[k]->value, f->tracks.current->rot.keys[k]->value) << b->name << " key " << k;
+  }
+  // The renamed bones keep their rest under their parents; each matched
+  // bone is keyed to point at its nearest matched descendant as its joint
+  // does in the file.
+  const std::pair<const char*, const char*> spans[] = {{"Spine", "Neck"},
+                                                       {"Shoulder_L", "LowerArm_L"},
+                                                       {"Shoulder_R", "LowerArm_R"},
+                                                       {"UpperLeg_L", "Foot_L"},
+                                                       {"UpperLeg_R", "Foot_R"}};
+  for (float frame : {0.0f, 120.0f, 357.0f}) {
+    PosedPoints(&rig, frame);
+    PosedPoints(&fresh, frame);
+    for (const auto& span : spans) {
+      VEC3 mine = rig.FindBoneByName(span.second)->PosedPivot() - rig.FindBoneByName(span.first)->PosedPivot();
+      VEC3 theirs = fresh.FindBoneByName(span.second)->PosedPivot() - fresh.FindBoneByName(span.first)->PosedPivot();
+      EXPECT_GT(mine.Normalized().Dot(theirs.Normalized()), cosf(0.1f * 0.017453292f)) << span.first << " at " << frame;
+    }
   }
   EXPECT_EQ(keyed, 11);
   EXPECT_TRUE(r.Said("ジョイント22個のうち11個をボーンに対応付けました"));
