@@ -1,6 +1,7 @@
 // rigvane: the plug-in's core on the command line.
-//   rigvane bvh FILE [--frame R]   import a BVH capture, print it as JSON
-//   rigvane bvh-export IN OUT      import a capture, write its motion as BVH
+//   rigvane bvh FILE [--frame R]                 import a BVH capture, print it as JSON
+//   rigvane retarget SOURCE ONTO [--frame R]     SOURCE's motion onto ONTO's skeleton, as JSON
+//   rigvane bvh-export IN OUT                    import a capture, write its motion as BVH
 #include <math.h>
 #include <signal.h>
 #include <stdio.h>
@@ -14,7 +15,9 @@
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
+#include "anim/motion_import.h"
 #include "host/codepage.h"
+#include "host/text.h"
 #include "model/bone.h"
 #include "model/model.h"
 
@@ -22,6 +25,7 @@ namespace {
 
 const char kHelp[] =
     "usage: rigvane bvh FILE [--frame R]\n"
+    "       rigvane retarget SOURCE ONTO [--frame R]\n"
     "       rigvane bvh-export IN OUT\n"
     "       rigvane --help\n"
     "\n"
@@ -40,6 +44,16 @@ const char kHelp[] =
     "Exit status: 0 success; 1 the file was refused (the reader's messages go to\n"
     "standard error, nothing to standard output); 2 a usage error, or a frame out\n"
     "of range or without a motion.\n"
+    "\n"
+    "retarget imports ONTO's skeleton the same way (its motion is ignored), puts\n"
+    "SOURCE's motion onto it as the plug-in's motion import does (joints matched\n"
+    "to bones by name, also across the common humanoid naming schemes; each\n"
+    "matched bone made to point where its joint points, the hips travelling\n"
+    "scaled to the rig) and prints the same JSON: frames and frame_time of\n"
+    "SOURCE, ONTO's bones, the motion, and with --frame R the pose at SOURCE's\n"
+    "frame R. Which joints matched which bones goes to standard error. Exit\n"
+    "status: 0 success; 1 SOURCE or ONTO refused, or no joint matched a bone\n"
+    "(the messages on standard error); 2 a usage error, or a frame out of range.\n"
     "\n"
     "bvh-export imports IN the same way and writes the imported motion to OUT as\n"
     "the plug-in's motion export does: one joint per bone with the rest offsets,\n"
@@ -85,24 +99,30 @@ int Usage(const char* why) {
   return 2;
 }
 
+// Reads a file for a command; on refusal, the reader's messages and why.
+bool Read(const char* path, BVH_DOC* doc) {
+  std::string messages;
+  UMESS sink;
+  sink.Bind(&messages, Collect);
+  if (ReadBvhFile(path, doc, sink)) return true;
+  fputs(messages.c_str(), stderr);
+  fprintf(stderr, "rigvane: %s: refused\n", path);
+  return false;
+}
+
 int ExportCommand(const char* in, const char* out) {
 #ifdef SIGXFSZ
   // A file size limit is a full disk to us: the write fails and is
   // reported, rather than the signal ending the program mid-file.
   signal(SIGXFSZ, SIG_IGN);
 #endif
+  BVH_DOC doc;
+  if (!Read(in, &doc)) return 1;
+  DL_MODEL model;
+  DL_MOT* motion = ApplyBvh(&model, doc, BVH_SCALE);
   std::string messages;
   UMESS sink;
   sink.Bind(&messages, Collect);
-  BVH_DOC doc;
-  if (!ReadBvhFile(in, &doc, sink)) {
-    fputs(messages.c_str(), stderr);
-    fprintf(stderr, "rigvane: %s: refused\n", in);
-    return 1;
-  }
-  DL_MODEL model;
-  DL_MOT* motion = ApplyBvh(&model, doc, BVH_SCALE);
-  messages.clear();
   if (motion == nullptr || !ExportBvhMotion(&model, motion, out, sink)) {
     fputs(messages.c_str(), stderr);
     fprintf(stderr, "rigvane: %s: %s\n", in, motion == nullptr ? "has no motion" : "not written");
@@ -111,58 +131,15 @@ int ExportCommand(const char* in, const char* out) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
-    fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc >= 2 && strcmp(argv[1], "bvh-export") == 0) {
-    if (argc != 4) return Usage("expected: bvh-export IN OUT");
-    return ExportCommand(argv[2], argv[3]);
-  }
-  if (argc < 3 || strcmp(argv[1], "bvh") != 0) return Usage("expected: bvh FILE [--frame R]");
-  const char* path = argv[2];
-  bool posed = false;
-  double frame = 0;
-  for (int i = 3; i < argc; ++i) {
-    if (strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
-      char* end;
-      frame = strtod(argv[++i], &end);
-      if (*end != '\0' || end == argv[i] || !isfinite(frame)) return Usage("--frame takes a number");
-      posed = true;
-    } else {
-      return Usage("unknown argument");
-    }
-  }
-
-  std::string messages;
-  UMESS sink;
-  sink.Bind(&messages, Collect);
-  BVH_DOC doc;
-  if (!ReadBvhFile(path, &doc, sink)) {
-    fputs(messages.c_str(), stderr);
-    fprintf(stderr, "rigvane: %s: refused\n", path);
-    return 1;
-  }
-  DL_MODEL model;
-  DL_MOT* motion = ApplyBvh(&model, doc, BVH_SCALE);
+// The imported model as one JSON object: the file's frames and frame time,
+// the bones, the motion, and with a frame the pose there.
+void PrintModel(DL_MODEL* model, DL_MOT* motion, const BVH_DOC& doc, bool posed, double frame) {
   if (posed) {
-    if (motion == nullptr) {
-      fprintf(stderr, "rigvane: %s has no motion to pose\n", path);
-      return 2;
-    }
-    if (frame < 0 || frame > doc.frame_count - 1) {
-      fprintf(stderr, "rigvane: frame %g is outside 0 ... %d\n", frame, doc.frame_count - 1);
-      return 2;
-    }
     motion->SetCurrentFrame(static_cast<float>(frame));
-    model.FullPoseUpdate();
+    model->FullPoseUpdate();
   }
-
   std::vector<const DL_BONE*> bones;
-  for (const DL_BONE* b = model.first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
   auto index_of = [&bones](const DL_BONE* b) {
     for (size_t i = 0; i < bones.size(); ++i)
       if (bones[i] == b) return static_cast<int>(i);
@@ -194,5 +171,72 @@ int main(int argc, char** argv) {
   }
   out += "}\n";
   fputs(out.c_str(), stdout);
+}
+
+// A frame to pose at must lie within the file's frames.
+bool FrameInRange(const char* path, const BVH_DOC& doc, double frame) {
+  if (frame >= 0 && frame <= doc.frame_count - 1) return true;
+  fprintf(stderr, "rigvane: frame %g of %s is outside 0 ... %d\n", frame, path, doc.frame_count - 1);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc >= 2 && strcmp(argv[1], "bvh-export") == 0) {
+    if (argc != 4) return Usage("expected: bvh-export IN OUT");
+    return ExportCommand(argv[2], argv[3]);
+  }
+  bool retarget = argc >= 2 && strcmp(argv[1], "retarget") == 0;
+  int files = retarget ? 2 : 1;
+  if (argc < 2 + files || (!retarget && strcmp(argv[1], "bvh") != 0))
+    return Usage(retarget ? "expected: retarget SOURCE ONTO [--frame R]" : "expected: bvh FILE [--frame R]");
+  bool posed = false;
+  double frame = 0;
+  for (int i = 2 + files; i < argc; ++i) {
+    if (strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
+      char* end;
+      frame = strtod(argv[++i], &end);
+      if (*end != '\0' || end == argv[i] || !isfinite(frame)) return Usage("--frame takes a number");
+      posed = true;
+    } else {
+      return Usage("unknown argument");
+    }
+  }
+
+  const char* path = argv[2];
+  BVH_DOC doc;
+  if (!Read(path, &doc)) return 1;
+  DL_MODEL model;
+  if (!retarget) {
+    DL_MOT* motion = ApplyBvh(&model, doc, BVH_SCALE);
+    if (posed && motion == nullptr) {
+      fprintf(stderr, "rigvane: %s has no motion to pose\n", path);
+      return 2;
+    }
+    if (posed && !FrameInRange(path, doc, frame)) return 2;
+    PrintModel(&model, motion, doc, posed, frame);
+    return 0;
+  }
+
+  const char* onto = argv[3];
+  BVH_DOC skeleton;
+  if (!Read(onto, &skeleton)) return 1;
+  AddBvhBones(&model, skeleton, BVH_SCALE);
+  if (posed && doc.frame_count > 0 && !FrameInRange(path, doc, frame)) return 2;
+  std::string messages;
+  UMESS sink;
+  sink.Bind(&messages, Collect);
+  DL_MOT* motion = ApplyBvhMotion(&model, doc, BVH_SCALE, FileStem(path).c_str(), sink);
+  fputs(messages.c_str(), stderr);
+  if (motion == nullptr) {
+    fprintf(stderr, "rigvane: %s: no motion put onto %s\n", path, onto);
+    return 1;
+  }
+  PrintModel(&model, motion, doc, posed, frame);
   return 0;
 }

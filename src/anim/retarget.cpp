@@ -161,7 +161,10 @@ std::vector<BONE_PLAN> Plan(const SKELETONS& s) {
     int j = up[k], node = s.bone_node[k];
     if (j < 0 || node < 0) continue;
     int top = s.bone_node[j];
-    if (s.NodeBelow(node, top) && !s.MovedBetween(node, top)) below[j].push_back(static_cast<int>(k));
+    // A branch of no length in either skeleton says nothing about where
+    // its joint points.
+    bool length = s.bones[k]->pivot != s.bones[j]->pivot && s.node_rest[node] != s.node_rest[top];
+    if (length && s.NodeBelow(node, top) && !s.MovedBetween(node, top)) below[j].push_back(static_cast<int>(k));
   }
   std::vector<BONE_PLAN> plan(s.bones.size());
   for (size_t j = 0; j < s.bones.size(); ++j) {

@@ -3,6 +3,7 @@
 set -u
 tool=$1
 data=$2   # the shared test data folder (may be absent)
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -119,6 +120,69 @@ echo old >"$dir/full.bvh"
 "$tool" bvh-export "$dir/long.bvh" "$dir/full.bvh" || fail "the long file without a limit"
 [ "$(grep -c '' "$dir/full.bvh")" -gt 400 ] || fail "the long file was not written whole"
 
+# retarget: a capture resting with its bones along x (as the shared captures
+# do) onto a rig of other names standing upright. At frame 0 the capture
+# stands, and so does the rig, at rest; at frame 1 the capture lies along x,
+# its hips 10 further on, and the rig lies likewise, its hips 5 * 10 on (the
+# two hip heights agree).
+cat >"$dir/lying.bvh" <<'BVH'
+HIERARCHY
+ROOT Hips
+{
+  OFFSET 0 0 0
+  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation
+  JOINT Spine
+  {
+    OFFSET 10 0 0
+    CHANNELS 3 Zrotation Xrotation Yrotation
+    End Site
+    {
+      OFFSET 10 0 0
+    }
+  }
+  JOINT UpperLeg_L
+  {
+    OFFSET 0 0 0
+    CHANNELS 3 Zrotation Xrotation Yrotation
+    JOINT LowerLeg_L
+    {
+      OFFSET -40 0 0
+      CHANNELS 3 Zrotation Xrotation Yrotation
+      End Site
+      {
+        OFFSET -40 0 0
+      }
+    }
+  }
+}
+MOTION
+Frames: 2
+Frame Time: 0.5
+0 80 0 90 0 0 0 0 0 0 0 0 0 0 0
+10 80 0 0 0 0 0 0 0 0 0 0 0 0 0
+BVH
+sed -e 's/ROOT Hips/ROOT mixamorig:Hips/; s/JOINT Spine/JOINT mixamorig:Spine/' \
+    -e 's/JOINT UpperLeg_L/JOINT mixamorig:LeftUpLeg/; s/JOINT LowerLeg_L/JOINT mixamorig:LeftLeg/' \
+    -e '4s/OFFSET 0 0 0/OFFSET 0 80 0/; s/OFFSET 10 0 0/OFFSET 0 10 0/g; s/OFFSET -40 0 0/OFFSET 0 -40 0/g' \
+    -e '/^Frames/,$d' "$dir/lying.bvh" >"$dir/upright.bvh"
+printf 'Frames: 0\nFrame Time: 0.5\n' >>"$dir/upright.bvh"
+out=$("$tool" retarget "$dir/lying.bvh" "$dir/upright.bvh" --frame 0 2>"$dir/err") || fail "retarget: $(cat "$dir/err")"
+echo "$out" | grep -q '"frames": 2, "frame_time": 0.5, "bones": \[{"name": "mixamorig:Hips", "parent": -1, "pivot": \[0, 400, 0\]' ||
+  fail "retarget bones: $out"
+echo "$out" | grep -q '"motion": {"start_frame": 0, "end_frame": 2, "rate": 2}' || fail "retarget motion: $out"
+grep -q 'ジョイント「UpperLeg_L」→ボーン「mixamorig:LeftUpLeg」' "$dir/err" || fail "retarget matches: $(cat "$dir/err")"
+pose() { echo "$1" | sed 's/.*"pose"/"pose"/'; }
+close_enough "$(pose "$out")" '"pose": {"frame": 0, "bones": [{"pivot": [0, 400, 0], "target": [0, 425, 0]}, {"pivot": [0, 450, 0], "target": [0, 500, 0]}, {"pivot": [0, 400, 0], "target": [0, 200, 0]}, {"pivot": [0, 200, 0], "target": [0, 0, 0]}]}}' ||
+  fail "retarget frame 0: $out"
+out=$("$tool" retarget "$dir/lying.bvh" "$dir/upright.bvh" --frame 1 2>/dev/null) || fail "retarget --frame 1"
+close_enough "$(pose "$out")" '"pose": {"frame": 1, "bones": [{"pivot": [50, 400, 0], "target": [75, 400, 0]}, {"pivot": [100, 400, 0], "target": [150, 400, 0]}, {"pivot": [50, 400, 0], "target": [-150, 400, 0]}, {"pivot": [-150, 400, 0], "target": [-350, 400, 0]}]}}' ||
+  fail "retarget frame 1: $out"
+"$tool" retarget "$dir/lying.bvh" "$dir/upright.bvh" --frame 2 >/dev/null 2>&1; [ $? -eq 2 ] || fail "retarget: frame out of range is not status 2"
+"$tool" retarget "$dir/lying.bvh" >/dev/null 2>&1; [ $? -eq 2 ] || fail "retarget without ONTO is not status 2"
+"$tool" retarget "$dir/lying.bvh" "$dir/bad.bvh" >/dev/null 2>&1; [ $? -eq 1 ] || fail "retarget onto a refused file is not status 1"
+"$tool" retarget "$dir/lying.bvh" "$dir/still.bvh" 2>"$dir/err" >/dev/null; [ $? -eq 1 ] || fail "retarget without a match is not status 1"
+grep -q '名前の合うボーンがないため' "$dir/err" || fail "retarget without a match: $(cat "$dir/err")"
+
 if [ -f "$data/bvh/dataset-2_walk_active_005.bvh" ]; then
   out=$("$tool" bvh "$data/bvh/dataset-2_walk_active_005.bvh" --frame 100) || fail "the walk capture"
   echo "$out" | grep -q '"frames": 205' || fail "walk frames"
@@ -126,6 +190,11 @@ if [ -f "$data/bvh/dataset-2_walk_active_005.bvh" ]; then
   "$tool" bvh-export "$data/bvh/dataset-2_walk_active_005.bvh" "$dir/walk.bvh" || fail "bvh-export of the walk"
   again=$("$tool" bvh "$dir/walk.bvh" --frame 100) || fail "the exported walk"
   close_enough "$out" "$again" || fail "the exported walk differs at frame 100"
+  # The kick onto the T-pose rig of the examples, named in the Mixamo scheme.
+  out=$("$tool" retarget "$data/bvh/dataset-1_kick_normal_001.bvh" "$examples/tpose_mixamo.bvh" --frame 100 2>"$dir/err") ||
+    fail "retarget of the kick: $(cat "$dir/err")"
+  [ "$(echo "$out" | grep -o '"name"' | wc -l)" -eq 23 ] || fail "retarget of the kick: bones"
+  grep -q 'ジョイント22個のうち21個をボーンに対応付けました' "$dir/err" || fail "retarget of the kick: $(cat "$dir/err")"
 else
   echo "the shared test data is not here: the capture checks are skipped"
 fi
