@@ -2,168 +2,419 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
-#include "model/bone.h"
-#include "model/model.h"
+#include <algorithm>
 
 namespace {
 
-const int SIDES = 16;  // points around a tube
-const int RINGS = 12;  // segments along a tube
+// Sizes below are centimetres; the model's unit is a fifth of one, as the
+// BVH import scales a capture in centimetres.
+const float UNIT = 5.0f;
+// The grid the skin is taken from: fine enough for a round body of some
+// fifteen thousand points.
+const float CELL = 1.1f;
 
-// Where a part runs, between the joints `from` and `to`.
-enum SPAN {
-  JOINTS,  // from the pivot of `from` to the pivot of `to`
-  BONE,    // along the bone `from`, pivot to target
-  BEYOND,  // `length` centimetres past the pivot of `from`, away from `to`
+struct JOINT_CM {
+  const char* name;
+  int parent;
+  float x, y, z;
+  bool has_end;
+  float ex, ey, ez;
 };
 
-// A part, bound to the bone `owner`. Sizes are centimetres of a grown-up's
-// body, scaled to the skeleton by its thigh. `start` and `end` move the
-// part's ends along it (positive: towards `to`).
-//
-// A capture's rest skeleton need not stand like a body: in the captures we
-// animate, every bone lies along one axis at rest and the motion turns the
-// limbs into place. Automatic weights bind each point to the nearest bone at
-// rest, where limbs lie side by side a few centimetres apart; so the parts
-// stay slimmer than half that gap, and stop short of places where another
-// limb's bone is nearer than their own (the stretch of back that no bone
-// spans, the root bone beside the hips).
+// A grown-up of 1.72 m in a T-pose, mirrored left (+x) to right.
+const JOINT_CM kJoints[] = {
+    {"CC_Base_Hip", -1, 0, 100, 0, false, 0, 0, 0},
+    {"CC_Base_Waist", 0, 0, 107, 0, false, 0, 0, 0},
+    {"CC_Base_Spine01", 1, 0, 119, 0, false, 0, 0, 0},
+    {"CC_Base_Spine02", 2, 0, 131, 0, false, 0, 0, 0},
+    {"CC_Base_NeckTwist01", 3, 0, 144, -0.5f, false, 0, 0, 0},
+    {"CC_Base_Head", 4, 0, 153, 0, true, 0, 173, 0},
+    {"CC_Base_L_Clavicle", 3, 2.5f, 141, 0.5f, false, 0, 0, 0},
+    {"CC_Base_L_Upperarm", 6, 17, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_L_Forearm", 7, 45, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_L_Hand", 8, 70, 140.5f, -0.5f, true, 88, 140.5f, -0.5f},
+    {"CC_Base_R_Clavicle", 3, -2.5f, 141, 0.5f, false, 0, 0, 0},
+    {"CC_Base_R_Upperarm", 10, -17, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_R_Forearm", 11, -45, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_R_Hand", 12, -70, 140.5f, -0.5f, true, -88, 140.5f, -0.5f},
+    {"CC_Base_Pelvis", 0, 0, 98, 0, false, 0, 0, 0},
+    {"CC_Base_L_Thigh", 14, 9.5f, 91, 0, false, 0, 0, 0},
+    {"CC_Base_L_Calf", 15, 10, 49, 0.5f, false, 0, 0, 0},
+    {"CC_Base_L_Foot", 16, 10.5f, 8.5f, -1.5f, false, 0, 0, 0},
+    {"CC_Base_L_ToeBase", 17, 10.5f, 2.5f, 11.5f, true, 10.5f, 2, 18.5f},
+    {"CC_Base_R_Thigh", 14, -9.5f, 91, 0, false, 0, 0, 0},
+    {"CC_Base_R_Calf", 19, -10, 49, 0.5f, false, 0, 0, 0},
+    {"CC_Base_R_Foot", 20, -10.5f, 8.5f, -1.5f, false, 0, 0, 0},
+    {"CC_Base_R_ToeBase", 21, -10.5f, 2.5f, 11.5f, true, -10.5f, 2, 18.5f},
+};
+
+// ---- the body as a signed distance field (negative inside, centimetres) ----
+
+enum SHAPE { ELLIPSOID, CONE, HOLE };
+
+// A rounded part: an ellipsoid (centre a, radii b), or a cone with round
+// ends from a (radius r0) to b (radius r1); a HOLE is a ball carved out.
 struct PART {
-  const char* from;
-  const char* to;
-  SPAN span;
+  SHAPE shape;
+  VEC3 a, b;
   float r0, r1;
-  float start, end, length;
-  const char* owner;
+  int group;
+  const char* owner;  // the bone the part moves with
+  VEC3 lo, hi;        // bounds
 };
 
-const PART PARTS[] = {
-    {"Hips", "Spine", BONE, 2.2f, 0.8f, 0, 3.5f, 0, "Hips"},  // the pelvis, reaching up the back
-    {"Spine", "Chest", JOINTS, 0.8f, 2.2f, -3.5f, 0, 0, "Spine"},
-    {"Chest", "Neck", JOINTS, 2.2f, 2.3f, 0, 0, 0, "Chest"},
-    {"Neck", "Head", JOINTS, 1.3f, 1.2f, 0, 0, 0, "Neck"},
-    {"Shoulder_L", "UpperArm_L", JOINTS, 1.1f, 1.2f, 0, 0, 0, "Shoulder_L"},
-    {"UpperArm_L", "LowerArm_L", JOINTS, 1.2f, 1.0f, 0, 0, 0, "UpperArm_L"},
-    {"LowerArm_L", "Hand_L", JOINTS, 1.0f, 0.8f, 0, 0, 0, "LowerArm_L"},
-    {"Hand_L", "LowerArm_L", BEYOND, 0.9f, 0.5f, 0, 0, 3.6f, "Hand_L"},
-    {"Shoulder_R", "UpperArm_R", JOINTS, 1.1f, 1.2f, 0, 0, 0, "Shoulder_R"},
-    {"UpperArm_R", "LowerArm_R", JOINTS, 1.2f, 1.0f, 0, 0, 0, "UpperArm_R"},
-    {"LowerArm_R", "Hand_R", JOINTS, 1.0f, 0.8f, 0, 0, 0, "LowerArm_R"},
-    {"Hand_R", "LowerArm_R", BEYOND, 0.9f, 0.5f, 0, 0, 3.6f, "Hand_R"},
-    {"UpperLeg_L", "LowerLeg_L", JOINTS, 2.2f, 1.7f, 5.5f, 0, 0, "UpperLeg_L"},
-    {"LowerLeg_L", "Foot_L", JOINTS, 1.7f, 1.2f, 0, 0, 0, "LowerLeg_L"},
-    {"Foot_L", "Toes_L", JOINTS, 1.2f, 1.0f, 0, 0, 0, "Foot_L"},
-    {"Toes_L", "Foot_L", BEYOND, 0.9f, 0.5f, 0, 0, 2.4f, "Toes_L"},
-    {"UpperLeg_R", "LowerLeg_R", JOINTS, 2.2f, 1.7f, 5.5f, 0, 0, "UpperLeg_R"},
-    {"LowerLeg_R", "Foot_R", JOINTS, 1.7f, 1.2f, 0, 0, 0, "LowerLeg_R"},
-    {"Foot_R", "Toes_R", JOINTS, 1.2f, 1.0f, 0, 0, 0, "Foot_R"},
-    {"Toes_R", "Foot_R", BEYOND, 0.9f, 0.5f, 0, 0, 2.4f, "Toes_R"},
+// Parts of one group blend into one another by `blend` centimetres; each
+// limb group blends into the torso (group 0) by its own `join`, and limbs
+// meet each other without blending, so that the legs stay two legs.
+struct GROUP {
+  float blend;
+  float join;
 };
-const float HEAD_RADIUS = 2.2f;
-const float THIGH_LENGTH = 39.0f;
+enum { TORSO, HEAD, ARM_L, ARM_R, LEG_L, LEG_R, GROUPS };
+const GROUP kGroups[GROUPS] = {{8, 0}, {1.5f, 3}, {1.5f, 3}, {1.5f, 3}, {2, 4}, {2, 4}};
 
-// Two unit vectors across the direction d.
-void Across(const VEC3& d, VEC3* u, VEC3* w) {
-  VEC3 a = fabsf(d.x) < 0.9f ? VEC3(1, 0, 0) : VEC3(0, 1, 0);
-  *u = d.Cross(a).Normalized();
-  *w = d.Cross(*u);
+float SmoothMin(float a, float b, float k) {
+  float h = std::max(k - fabsf(a - b), 0.0f) / k;
+  return std::min(a, b) - h * h * k * 0.25f;
 }
 
-int Add(HUMANOID_MESH* m, const VEC3& p) {
-  m->vertices.push_back(p);
-  return static_cast<int>(m->vertices.size()) - 1;
+float EllipsoidDistance(const VEC3& p, const VEC3& c, const VEC3& r) {
+  VEC3 q = p - c;
+  VEC3 s(q.x / r.x, q.y / r.y, q.z / r.z), t(s.x / r.x, s.y / r.y, s.z / r.z);
+  float k0 = s.Length(), k1 = t.Length();
+  return k1 > 0 ? k0 * (k0 - 1) / k1 : -std::min({r.x, r.y, r.z});
 }
 
-void Quad(HUMANOID_MESH* m, int a, int b, int c, int d) { m->faces.push_back({{a, b, c, d}, 4}); }
-void Triangle(HUMANOID_MESH* m, int a, int b, int c) { m->faces.push_back({{a, b, c, 0}, 3}); }
+// A cone with round ends (a sphere at each end, the cone tangent to both).
+float RoundCone(const VEC3& p, const VEC3& a, const VEC3& b, float r1, float r2) {
+  VEC3 ba = b - a;
+  float l2 = ba.Dot(ba), rr = r1 - r2, a2 = l2 - rr * rr, il2 = 1.0f / l2;
+  VEC3 pa = p - a;
+  float y = pa.Dot(ba), z = y - l2;
+  VEC3 w = pa * l2 - ba * y;
+  float x2 = w.Dot(w), y2 = y * y * l2, z2 = z * z * l2;
+  float k = (rr > 0 ? 1 : rr < 0 ? -1 : 0) * rr * rr * x2;
+  if ((z > 0 ? 1 : z < 0 ? -1 : 0) * a2 * z2 > k) return sqrtf(x2 + z2) * il2 - r2;
+  if ((y > 0 ? 1 : y < 0 ? -1 : 0) * a2 * y2 < k) return sqrtf(x2 + y2) * il2 - r1;
+  return (sqrtf(x2 * a2 * il2) + y * rr) * il2 - r1;
+}
 
-// Rings of SIDES points, closed at both ends by fans; the faces turn
-// outwards. ring_at(i) gives the centre and radius of ring i of `rings`.
-template <typename RING>
-void Shell(HUMANOID_MESH* m, const VEC3& d, int rings, VEC3 first_cap, VEC3 last_cap, RING ring_at) {
-  VEC3 u, w;
-  Across(d, &u, &w);
-  int first = static_cast<int>(m->vertices.size());
-  for (int i = 0; i < rings; ++i) {
-    VEC3 c;
-    float r;
-    ring_at(i, &c, &r);
-    for (int s = 0; s < SIDES; ++s) {
-      float a = 6.2831853f * s / SIDES;
-      Add(m, c + (u * cosf(a) + w * sinf(a)) * r);
+class BODY {
+ public:
+  BODY() {
+    // The torso: pelvis, buttocks, belly, ribs, chest, shoulders.
+    Ellipsoid(TORSO, "CC_Base_Pelvis", VEC3(0, 95, -1), VEC3(16, 12, 11));
+    for (float s : {1.0f, -1.0f}) Ellipsoid(TORSO, "CC_Base_Pelvis", VEC3(7 * s, 91, -5), VEC3(8, 9, 7));
+    Ellipsoid(TORSO, "CC_Base_Waist", VEC3(0, 109, 0.5f), VEC3(14, 12, 10));
+    Ellipsoid(TORSO, "CC_Base_Spine01", VEC3(0, 124, 0.5f), VEC3(15.5f, 14, 10.5f));
+    Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(0, 135, -0.5f), VEC3(16.5f, 9, 9.5f));
+    for (float s : {1.0f, -1.0f}) {
+      Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(7.5f * s, 131, 4.5f), VEC3(7.5f, 6, 4.5f));
+      Cone(TORSO, s > 0 ? "CC_Base_L_Clavicle" : "CC_Base_R_Clavicle", VEC3(0, 144.5f, -1.5f), 6,
+           VEC3(15 * s, 141, -1), 5);
+    }
+    // The neck and the head, with a face.
+    Cone(HEAD, "CC_Base_NeckTwist01", VEC3(0, 141, -1.5f), 6, VEC3(0, 156, -0.5f), 5.2f);
+    Ellipsoid(HEAD, "CC_Base_Head", VEC3(0, 163, -0.5f), VEC3(8.3f, 10.5f, 9.8f));
+    Ellipsoid(HEAD, "CC_Base_Head", VEC3(0, 157, 2.5f), VEC3(6.3f, 5.5f, 6.8f));
+    Cone(HEAD, "CC_Base_Head", VEC3(0, 162.5f, 8.8f), 0.9f, VEC3(0, 160.3f, 10.1f), 1.3f);
+    for (float s : {1.0f, -1.0f}) {
+      Ellipsoid(HEAD, "CC_Base_Head", VEC3(8.3f * s, 161.5f, -0.5f), VEC3(1.4f, 3, 2.1f));
+      Hole(HEAD, VEC3(3.3f * s, 164.5f, 8.9f), 1.6f);
+    }
+    // The arms, ending in mitten hands with a thumb.
+    for (int side = 0; side < 2; ++side) {
+      float s = side == 0 ? 1.0f : -1.0f;
+      int g = side == 0 ? ARM_L : ARM_R;
+      const char* upper = side == 0 ? "CC_Base_L_Upperarm" : "CC_Base_R_Upperarm";
+      const char* fore = side == 0 ? "CC_Base_L_Forearm" : "CC_Base_R_Forearm";
+      const char* hand = side == 0 ? "CC_Base_L_Hand" : "CC_Base_R_Hand";
+      Ellipsoid(g, upper, VEC3(17.5f * s, 140, -0.5f), VEC3(7, 6.2f, 6.4f));
+      Cone(g, upper, VEC3(17 * s, 140.5f, -0.5f), 5.3f, VEC3(45 * s, 140.5f, -0.5f), 4);
+      Ellipsoid(g, upper, VEC3(31 * s, 141.2f, 0.4f), VEC3(9, 4.3f, 4.3f));
+      Cone(g, fore, VEC3(45 * s, 140.5f, -0.6f), 4.1f, VEC3(69 * s, 140.5f, -0.5f), 2.8f);
+      Ellipsoid(g, fore, VEC3(52 * s, 140.8f, -0.3f), VEC3(8, 4.3f, 4.4f));
+      Ellipsoid(g, hand, VEC3(76 * s, 140.3f, -0.4f), VEC3(6.5f, 2, 4.4f));
+      Ellipsoid(g, hand, VEC3(83.5f * s, 140, -0.4f), VEC3(5.2f, 1.6f, 4.1f));
+      Cone(g, hand, VEC3(72 * s, 139.6f, 3.2f), 1.4f, VEC3(77.5f * s, 139.2f, 7.3f), 1.1f);
+    }
+    // The legs, standing on flat soles.
+    for (int side = 0; side < 2; ++side) {
+      float s = side == 0 ? 1.0f : -1.0f;
+      int g = side == 0 ? LEG_L : LEG_R;
+      const char* thigh = side == 0 ? "CC_Base_L_Thigh" : "CC_Base_R_Thigh";
+      const char* calf = side == 0 ? "CC_Base_L_Calf" : "CC_Base_R_Calf";
+      const char* foot = side == 0 ? "CC_Base_L_Foot" : "CC_Base_R_Foot";
+      const char* toes = side == 0 ? "CC_Base_L_ToeBase" : "CC_Base_R_ToeBase";
+      Cone(g, thigh, VEC3(9.5f * s, 90, 0), 8, VEC3(10 * s, 49, 0.3f), 5.3f);
+      Ellipsoid(g, thigh, VEC3(10 * s, 72, 2), VEC3(6.8f, 15, 6.3f));
+      Ellipsoid(g, calf, VEC3(10 * s, 49, 0.9f), VEC3(5.3f, 5.6f, 5.3f));
+      Cone(g, calf, VEC3(10 * s, 49, 0), 4.9f, VEC3(10.5f * s, 9, -1.5f), 3.1f);
+      Ellipsoid(g, calf, VEC3(10.2f * s, 35, -3), VEC3(5, 10, 4.8f));
+      Ellipsoid(g, foot, VEC3(10.5f * s, 8, -1.5f), VEC3(3.6f, 3.4f, 3.6f));
+      Cone(g, foot, VEC3(10.5f * s, 4, -4), 3.6f, VEC3(10.5f * s, 3.2f, 11.5f), 3.1f);
+      Cone(g, toes, VEC3(10.5f * s, 3, 11.5f), 3, VEC3(10.5f * s, 2.4f, 17.5f), 2.3f);
     }
   }
-  auto at = [first](int ring, int side) { return first + ring * SIDES + (side % SIDES); };
-  for (int i = 0; i + 1 < rings; ++i)
-    for (int s = 0; s < SIDES; ++s) Quad(m, at(i, s), at(i, s + 1), at(i + 1, s + 1), at(i + 1, s));
-  int start = Add(m, first_cap), end = Add(m, last_cap);
-  for (int s = 0; s < SIDES; ++s) {
-    Triangle(m, start, at(0, s + 1), at(0, s));
-    Triangle(m, end, at(rings - 1, s), at(rings - 1, s + 1));
+
+  // The field at p: the torso with each limb blended into it, the limbs
+  // side by side; nothing below the floor.
+  float Field(const VEC3& p) const {
+    float g[GROUPS];
+    for (float& v : g) v = 1e3f;
+    float holes = 1e3f;
+    for (const PART& part : parts_) {
+      if (p.x < part.lo.x || p.y < part.lo.y || p.z < part.lo.z || p.x > part.hi.x || p.y > part.hi.y ||
+          p.z > part.hi.z)
+        continue;
+      float d = Distance(part, p);
+      if (part.shape == HOLE) holes = std::min(holes, d);
+      else g[part.group] = SmoothMin(g[part.group], d, kGroups[part.group].blend);
+    }
+    float f = g[TORSO];
+    if (g[TORSO] < 1e3f)
+      for (int i = 1; i < GROUPS; ++i) f = std::min(f, SmoothMin(g[TORSO], g[i], kGroups[i].join));
+    else
+      for (int i = 1; i < GROUPS; ++i) f = std::min(f, g[i]);
+    // The eyes' hollows, carved with soft edges.
+    if (holes < 1e3f) f = -SmoothMin(-f, holes, 1.0f);
+    return std::max(f, -p.y);
   }
-}
 
-void Tube(HUMANOID_MESH* m, const VEC3& a, const VEC3& b, float r0, float r1) {
-  Shell(m, (b - a).Normalized(), RINGS + 1, a, b, [&](int i, VEC3* c, float* r) {
-    float t = static_cast<float>(i) / RINGS;
-    *c = a.Lerp(b, t);
-    *r = r0 + (r1 - r0) * t;
-  });
-}
+  // The bone of the part nearest to p.
+  const char* Owner(const VEC3& p) const {
+    const char* best = kJoints[0].name;
+    float nearest = 1e30f;
+    for (const PART& part : parts_) {
+      if (part.shape == HOLE) continue;
+      float d = fabsf(Distance(part, p));
+      if (d < nearest) nearest = d, best = part.owner;
+    }
+    return best;
+  }
 
-void Ball(HUMANOID_MESH* m, const VEC3& centre, const VEC3& d, float radius) {
-  const int rings = 11;
-  Shell(m, d, rings, centre - d * radius, centre + d * radius, [&](int i, VEC3* c, float* r) {
-    float a = 3.1415927f * (i + 1) / (rings + 1);
-    *c = centre - d * (radius * cosf(a));
-    *r = radius * sinf(a);
-  });
+ private:
+  // Parts farther than this from a point are not measured: the field
+  // there is outside every part by more than any blend.
+  static constexpr float MARGIN = 8.0f;
+
+  static float Distance(const PART& part, const VEC3& p) {
+    switch (part.shape) {
+      case ELLIPSOID: return EllipsoidDistance(p, part.a, part.b);
+      case CONE: return RoundCone(p, part.a, part.b, part.r0, part.r1);
+      default: return (p - part.a).Length() - part.r0;
+    }
+  }
+  void Add(PART part, const VEC3& lo, const VEC3& hi) {
+    VEC3 m(MARGIN, MARGIN, MARGIN);
+    part.lo = lo - m;
+    part.hi = hi + m;
+    parts_.push_back(part);
+  }
+  void Ellipsoid(int group, const char* owner, const VEC3& c, const VEC3& r) {
+    Add(PART{ELLIPSOID, c, r, 0, 0, group, owner, VEC3(), VEC3()}, c - r, c + r);
+  }
+  void Cone(int group, const char* owner, const VEC3& a, float r0, const VEC3& b, float r1) {
+    float r = std::max(r0, r1);
+    VEC3 lo(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::min(a.z, b.z) - r);
+    VEC3 hi(std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, std::max(a.z, b.z) + r);
+    Add(PART{CONE, a, b, r0, r1, group, owner, VEC3(), VEC3()}, lo, hi);
+  }
+  void Hole(int group, const VEC3& c, float r) {
+    VEC3 e(r, r, r);
+    Add(PART{HOLE, c, VEC3(), r, 0, group, "", VEC3(), VEC3()}, c - e, c + e);
+  }
+
+  std::vector<PART> parts_;
+};
+
+// Moves p onto the surface along the field's slope (two Newton steps).
+VEC3 OntoSurface(const BODY& body, VEC3 p) {
+  const float e = 0.05f;
+  for (int step = 0; step < 2; ++step) {
+    float f = body.Field(p);
+    VEC3 g((body.Field(p + VEC3(e, 0, 0)) - body.Field(p - VEC3(e, 0, 0))) / (2 * e),
+           (body.Field(p + VEC3(0, e, 0)) - body.Field(p - VEC3(0, e, 0))) / (2 * e),
+           (body.Field(p + VEC3(0, 0, e)) - body.Field(p - VEC3(0, 0, e))) / (2 * e));
+    float g2 = g.Dot(g);
+    if (g2 < 1e-6f) break;
+    VEC3 move = g * (f / g2);
+    // A step no longer than a cell keeps the point near its own cell.
+    if (move.Length() > CELL) move = move * (CELL / move.Length());
+    p -= move;
+  }
+  return p;
 }
 
 }  // namespace
 
-bool BuildHumanoid(const DL_MODEL* model, HUMANOID_MESH* out, std::string* missing) {
+std::vector<HUMANOID_JOINT_AT> HumanoidSkeleton() {
+  std::vector<HUMANOID_JOINT_AT> out;
+  for (const JOINT_CM& j : kJoints)
+    out.push_back({j.name, j.parent, VEC3(j.x, j.y, j.z) * UNIT, j.has_end, VEC3(j.ex, j.ey, j.ez) * UNIT});
+  return out;
+}
+
+std::string HumanoidSkeletonBvh(const char* leave_out) {
+  const int n = static_cast<int>(sizeof kJoints / sizeof kJoints[0]);
+  auto left_out = [&](int i) {
+    for (; i >= 0; i = kJoints[i].parent)
+      if (leave_out != nullptr && strcmp(kJoints[i].name, leave_out) == 0) return true;
+    return false;
+  };
+  std::string text = "HIERARCHY\n";
+  std::vector<int> open;  // the joints whose braces are open
+  int channels = 0;
+  char line[200];
+  auto indent = [&]() { return std::string(2 * open.size(), ' '); };
+  auto close_to = [&](int parent) {
+    while (!open.empty() && open.back() != parent) {
+      open.pop_back();
+      text += indent() + "}\n";
+    }
+  };
+  for (int i = 0; i < n; ++i) {
+    const JOINT_CM& j = kJoints[i];
+    if (left_out(i)) continue;
+    close_to(j.parent);
+    float px = 0, py = 0, pz = 0;
+    if (j.parent >= 0) px = kJoints[j.parent].x, py = kJoints[j.parent].y, pz = kJoints[j.parent].z;
+    text += indent() + (j.parent < 0 ? "ROOT " : "JOINT ") + j.name + "\n" + indent() + "{\n";
+    snprintf(line, sizeof line, "  OFFSET %g %g %g\n", j.x - px, j.y - py, j.z - pz);
+    text += indent() + line;
+    text += indent() + (j.parent < 0 ? "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                      : "  CHANNELS 3 Zrotation Xrotation Yrotation\n");
+    channels += j.parent < 0 ? 6 : 3;
+    // A chain ends at its end point, or where a joint left out began.
+    bool end = j.has_end;
+    float ex = j.ex, ey = j.ey, ez = j.ez;
+    for (int k = i + 1; k < n; ++k)
+      if (kJoints[k].parent == i && left_out(k) && strcmp(kJoints[k].name, leave_out) == 0)
+        end = true, ex = kJoints[k].x, ey = kJoints[k].y, ez = kJoints[k].z;
+    if (end) {
+      snprintf(line, sizeof line, "    OFFSET %g %g %g\n", ex - j.x, ey - j.y, ez - j.z);
+      text += indent() + "  End Site\n" + indent() + "  {\n" + indent() + line + indent() + "  }\n";
+    }
+    open.push_back(i);
+  }
+  close_to(-1);
+  text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
+  for (int i = 0; i < channels; ++i) text += i ? " 0" : "0";
+  text += "\n";
+  return text;
+}
+
+void BuildHumanoid(HUMANOID_MESH* out) {
   out->vertices.clear();
   out->faces.clear();
   out->owners.clear();
-  out->head_first = 0;
-  auto find = [&](const char* name, const DL_BONE** b) {
-    *b = model->FindBoneByName(name);
-    if (*b == nullptr) *missing = name;
-    return *b != nullptr;
+  BODY body;
+  // The grid around the body, a cell beyond it on every side.
+  const VEC3 lo(-92, -1.1f, -16), hi(92, 176, 24);
+  const int nx = static_cast<int>((hi.x - lo.x) / CELL) + 1, ny = static_cast<int>((hi.y - lo.y) / CELL) + 1,
+            nz = static_cast<int>((hi.z - lo.z) / CELL) + 1;
+  auto at = [&](int i, int j, int k) { return lo + VEC3(i * CELL, j * CELL, k * CELL); };
+  auto index = [&](int i, int j, int k) { return (static_cast<size_t>(k) * (ny + 1) + j) * (nx + 1) + i; };
+  // The field at every grid point; measured only near the surface. A
+  // coarse grid first: a coarse cell with a corner farther from the surface
+  // than the cell is wide lies wholly on that corner's side.
+  const int C = 4;
+  const float far = 1.5f * C * CELL * 1.7320508f;
+  const int cx = nx / C + 1, cy = ny / C + 1, cz = nz / C + 1;
+  std::vector<float> coarse(static_cast<size_t>(cx + 1) * (cy + 1) * (cz + 1));
+  auto coarse_index = [&](int i, int j, int k) { return (static_cast<size_t>(k) * (cy + 1) + j) * (cx + 1) + i; };
+  for (int k = 0; k <= cz; ++k)
+    for (int j = 0; j <= cy; ++j)
+      for (int i = 0; i <= cx; ++i) coarse[coarse_index(i, j, k)] = body.Field(at(i * C, j * C, k * C));
+  std::vector<float> field(static_cast<size_t>(nx + 1) * (ny + 1) * (nz + 1));
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        float known = 0;
+        for (int c = 0; c < 8 && known == 0; ++c) {
+          float f = coarse[coarse_index(i / C + (c & 1), j / C + (c >> 1 & 1), k / C + (c >> 2))];
+          if (f > far) known = far;
+          else if (f < -far) known = -far;
+        }
+        field[index(i, j, k)] = known != 0 ? known : body.Field(at(i, j, k));
+      }
+
+  // Surface nets: a point in every cell the surface crosses, at the mean of
+  // the crossings on its edges, moved onto the surface; a quad across every
+  // grid edge the surface crosses, joining the four cells around it.
+  std::vector<int> cell_point(static_cast<size_t>(nx) * ny * nz, -1);
+  auto cell = [&](int i, int j, int k) { return (static_cast<size_t>(k) * ny + j) * nx + i; };
+  std::vector<VEC3> points;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        VEC3 sum;
+        int crossings = 0;
+        for (int e = 0; e < 12; ++e) {
+          // The cube's twelve edges: four along each axis.
+          int axis = e / 4, u = e % 2, v = (e / 2) % 2;
+          int a[3] = {0, 0, 0};
+          a[(axis + 1) % 3] = u;
+          a[(axis + 2) % 3] = v;
+          int b[3] = {a[0], a[1], a[2]};
+          b[axis] = 1;
+          float fa = field[index(i + a[0], j + a[1], k + a[2])], fb = field[index(i + b[0], j + b[1], k + b[2])];
+          if ((fa < 0) == (fb < 0)) continue;
+          float t = fa / (fa - fb);
+          sum += at(i + a[0], j + a[1], k + a[2]).Lerp(at(i + b[0], j + b[1], k + b[2]), t);
+          ++crossings;
+        }
+        if (crossings == 0) continue;
+        cell_point[cell(i, j, k)] = static_cast<int>(points.size());
+        points.push_back(OntoSurface(body, sum / static_cast<float>(crossings)));
+      }
+  auto quad = [&](int a, int b, int c, int d, bool flip) {
+    if (a < 0 || b < 0 || c < 0 || d < 0) return;
+    HUMANOID_FACE f = flip ? HUMANOID_FACE{{a, d, c, b}, 4} : HUMANOID_FACE{{a, b, c, d}, 4};
+    out->faces.push_back(f);
   };
-  const DL_BONE *thigh, *knee;
-  if (!find("UpperLeg_L", &thigh) || !find("LowerLeg_L", &knee)) return false;
-  float unit = thigh->pivot.Distance(knee->pivot) / THIGH_LENGTH;
-  if (!(unit > 0)) unit = 1;
-  for (const PART& p : PARTS) {
-    const DL_BONE *a, *b;
-    if (!find(p.from, &a) || !find(p.to, &b)) return false;
-    VEC3 from = a->pivot, to = p.span == BONE ? a->target : b->pivot;
-    if (p.span == BEYOND) to = from + (from - to).Normalized() * (p.length * unit);
-    if (from.Distance(to) < 1e-3f) continue;  // a joint on top of its child: no part
-    VEC3 d = (to - from).Normalized();
-    from = from + d * (p.start * unit);
-    to = to + d * (p.end * unit);
-    Tube(out, from, to, p.r0 * unit, p.r1 * unit);
-    out->owners.resize(out->vertices.size(), p.owner);
+  for (int k = 1; k < nz; ++k)
+    for (int j = 1; j < ny; ++j)
+      for (int i = 1; i < nx; ++i) {
+        float f = field[index(i, j, k)];
+        // Along x, y and z from this grid point; the quad turns towards
+        // the outside (where the field grows).
+        if ((f < 0) != (field[index(i + 1, j, k)] < 0))
+          quad(cell_point[cell(i, j - 1, k - 1)], cell_point[cell(i, j, k - 1)], cell_point[cell(i, j, k)],
+               cell_point[cell(i, j - 1, k)], !(f < 0));
+        if ((f < 0) != (field[index(i, j + 1, k)] < 0))
+          quad(cell_point[cell(i - 1, j, k - 1)], cell_point[cell(i - 1, j, k)], cell_point[cell(i, j, k)],
+               cell_point[cell(i, j, k - 1)], !(f < 0));
+        if ((f < 0) != (field[index(i, j, k + 1)] < 0))
+          quad(cell_point[cell(i - 1, j - 1, k)], cell_point[cell(i, j - 1, k)], cell_point[cell(i, j, k)],
+               cell_point[cell(i - 1, j, k)], !(f < 0));
+      }
+
+  // The head's points last, so that they are one range.
+  std::vector<const char*> owner(points.size());
+  for (size_t p = 0; p < points.size(); ++p) owner[p] = body.Owner(points[p]);
+  std::vector<int> order(points.size()), place(points.size());
+  for (size_t p = 0; p < points.size(); ++p) order[p] = static_cast<int>(p);
+  auto is_head = [&](int p) { return strcmp(owner[static_cast<size_t>(p)], "CC_Base_Head") == 0; };
+  std::stable_partition(order.begin(), order.end(), [&](int p) { return !is_head(p); });
+  for (size_t n = 0; n < order.size(); ++n) {
+    int p = order[n];
+    place[static_cast<size_t>(p)] = static_cast<int>(n);
+    out->vertices.push_back(points[static_cast<size_t>(p)] * UNIT);
+    out->owners.push_back(owner[static_cast<size_t>(p)]);
+    if (!is_head(p)) out->head_first = static_cast<int>(n) + 1;
   }
-  // The head sits on its joint: further out, the arms' bones lying beside
-  // the neck at rest would be nearer than the head's own.
-  const DL_BONE *neck, *head;
-  if (!find("Neck", &neck) || !find("Head", &head)) return false;
-  out->head_first = static_cast<int>(out->vertices.size());
-  Ball(out, head->pivot, (head->pivot - neck->pivot).Normalized(), HEAD_RADIUS * unit);
-  out->owners.resize(out->vertices.size(), "Head");
-  return true;
+  for (HUMANOID_FACE& f : out->faces)
+    for (int i = 0; i < f.count; ++i) f.points[i] = place[static_cast<size_t>(f.points[i])];
 }
 
 std::string HumanoidDocument(const HUMANOID_MESH& mesh) {
   std::string x =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<document next_object_identity=\"2\" next_material_identity=\"2\" current_object=\"0\">\n"
-      "  <material name=\"肌\" identity=\"1\" colour=\"0.95 0.78 0.62\" "
+      "  <material name=\"肌\" identity=\"1\" colour=\"0.93 0.74 0.6\" "
       "alpha_diffuse_ambient_emission_specular_power=\"1 0.8 0.6 0 0 5\"/>\n";
   char line[160];
   snprintf(line, sizeof line, "  <object name=\"人体\" identity=\"1\" visible=\"4294967295\" next_vertex_uid=\"%d\">\n",

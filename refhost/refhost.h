@@ -214,6 +214,7 @@ struct REFHOST {
   // Each view rendered at every drawing pass (off unless asked for: most
   // tests need no pictures), one image per view of the latest pass.
   bool render_views = false;
+  RH_RENDER_STYLE render_style;
   std::vector<RH_IMAGE> images;
   // Copies of the instant drawing objects of the latest pass, per view, for
   // checks of what the plug-in drew after the host has discarded them.

@@ -26,6 +26,7 @@ void RefHostReset() {
   host.undo_state = 0;
   host.draw_passes = 0;
   host.render_views = false;
+  host.render_style = RH_RENDER_STYLE();
   host.images.clear();
   host.keep_pass = false;
   host.last_pass.clear();
@@ -57,7 +58,7 @@ void RefHostDrawViews() {
       KEYVALUE option[] = {{"scene", scene}, {"width", &width}, {"height", &height}, {nullptr, nullptr}};
       host.plugin_event(doc, 110, option);
     }
-    if (host.render_views) RenderView(*doc, *scene, &host.images[i]);
+    if (host.render_views) RenderView(*doc, *scene, &host.images[i], host.render_style);
     if (host.keep_pass)
       for (const RH_OBJECT* o : doc->draw_objects)
         if (o->instant) host.last_pass[i].push_back(*o);
