@@ -107,7 +107,7 @@ class BODY {
     // The torso: pelvis, buttocks, belly, ribs, chest, shoulders.
     Ellipsoid(TORSO, "CC_Base_Pelvis", VEC3(0, 95, -1), VEC3(16, 12, 11));
     for (float s : {1.0f, -1.0f}) Ellipsoid(TORSO, "CC_Base_Pelvis", VEC3(7 * s, 91, -5), VEC3(8, 9, 7));
-    Ellipsoid(TORSO, "CC_Base_Waist", VEC3(0, 109, 0.5f), VEC3(14, 12, 10));
+    Ellipsoid(TORSO, "CC_Base_Waist", VEC3(0, 109, 0.5f), VEC3(13.5f, 12, 10));
     Ellipsoid(TORSO, "CC_Base_Spine01", VEC3(0, 124, 0.5f), VEC3(15.5f, 14, 10.5f));
     Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(0, 135, -0.5f), VEC3(16.5f, 9, 9.5f));
     for (float s : {1.0f, -1.0f}) {

@@ -110,8 +110,9 @@ struct SKELETONS {
 // directions to the rig's) and the bone it aims at.
 struct BONE_PLAN {
   MAT44 align;
-  int aim = -1;     // bone index
-  VEC3 aim_rest;    // unit direction to the aim bone's pivot, rig rest
+  int aim = -1;       // bone index
+  VEC3 aim_rest;      // unit direction to the aim bone's pivot, rig rest
+  bool fork = false;  // other branches fixed the twist about the aim
 };
 
 void Gather(DL_MODEL* model, const BVH_BONES& pairs, float scale, SKELETONS* s) {
@@ -204,6 +205,7 @@ std::vector<BONE_PLAN> Plan(const SKELETONS& s) {
       sine += v.Dot(a.Cross(b));
       cosine += a.Dot(b);
     }
+    p.fork = kids.size() > 1;
     if (Abs(sine) > 1e-7f) {
       float angle = Atan2(sine, cosine);
       p.align = p.align * MAT44::AxisAngle(v, Cos(angle), Sin(angle));
@@ -287,14 +289,52 @@ RETARGET_RESULT KeyRetargetedMotion(DL_MOT* m, const BVH_DOC& doc, const BVH_BON
   for (const BVH_NODE* n : s.nodes) frames = std::min(frames, n->frames.size());
 
   std::vector<MAT44> capture(s.nodes.size()), world(s.bones.size()), deform(s.bones.size());
-  std::vector<QUAT> last(s.bones.size());
-  VEC3 start;
-  for (size_t r = 0; r < frames; ++r) {
+  auto pose_capture = [&](size_t r) {
     for (size_t i = 0; i < s.nodes.size(); ++i) {
       int p = s.node_parent[i];
       MAT44 local = JointLocal(*s.nodes[i], s.nodes[i]->frames[r], scale);
       capture[i] = p >= 0 ? local * capture[p] : local;
     }
+  };
+  // A matched bone's world rotation: what carries the rig's rest onto the
+  // capture's, then the capture joint's own, then the turn that makes it
+  // point exactly where the joint points.
+  std::vector<MAT44> carry(s.bones.size());
+  auto aimed = [&](size_t j, const MAT44& w) {
+    const BONE_PLAN& bp = plan[j];
+    if (bp.aim < 0) return w;
+    int node = s.bone_node[j];
+    VEC3 now = w.Transform(bp.aim_rest).Normalized();
+    VEC3 want = (capture[s.bone_node[bp.aim]].GetTranslation() - capture[node].GetTranslation()).Normalized();
+    return w * Arc(now, want);
+  };
+  if (frames > 0) {
+    // What carries the rest over is taken from the rest poses where a fork
+    // fixes it. Along a chain the capture's joints may be turned about
+    // their bones at rest by any amount (the shared captures' spine is a
+    // quarter turn from their hips), which only the motion shows: there it
+    // is fixed at the first frame, where each bone only swings from its
+    // parent to point where its joint points.
+    pose_capture(0);
+    for (size_t j = 0; j < s.bones.size(); ++j) {
+      int p = s.bone_parent[j], node = s.bone_node[j];
+      MAT44 parent_world = p >= 0 ? world[p] : MAT44();
+      if (node < 0) {
+        world[j] = parent_world;
+        continue;
+      }
+      bool top = true;
+      for (int a = p; a >= 0 && top; a = s.bone_parent[a]) top = s.bone_node[a] < 0;
+      MAT44 w = plan[j].fork || top ? Transposed(plan[j].align) * RotationOf(capture[node]) : parent_world;
+      world[j] = aimed(j, w);
+      carry[j] = world[j] * Transposed(RotationOf(capture[node]));
+    }
+  }
+
+  std::vector<QUAT> last(s.bones.size());
+  VEC3 start;
+  for (size_t r = 0; r < frames; ++r) {
+    pose_capture(r);
     if (r == 0 && carrier_node >= 0) start = capture[carrier_node].GetTranslation();
     float frame = static_cast<float>(r);
     for (size_t j = 0; j < s.bones.size(); ++j) {
@@ -305,13 +345,7 @@ RETARGET_RESULT KeyRetargetedMotion(DL_MOT* m, const BVH_DOC& doc, const BVH_BON
       MAT44 local;
       DL_MOTBONE* track = b->tracks.Find(m);
       if (node >= 0) {
-        const BONE_PLAN& bp = plan[j];
-        MAT44 w = Transposed(bp.align) * RotationOf(capture[node]);
-        if (bp.aim >= 0) {
-          VEC3 now = w.Transform(bp.aim_rest);
-          VEC3 want = (capture[s.bone_node[bp.aim]].GetTranslation() - capture[node].GetTranslation()).Normalized();
-          w = w * Arc(now.Normalized(), want);
-        }
+        MAT44 w = aimed(j, carry[j] * RotationOf(capture[node]));
         QUAT q = (w * Transposed(parent_world)).ToQuat().Normalized();
         if (r > 0 && q.Dot(last[j]) < 0) q = -q;
         last[j] = q;

@@ -26,14 +26,17 @@ struct RETARGET_RESULT {
 // When every matched bone hangs from the bone of its joint's parent and
 // points where its joint points at rest, the joints' rotations are keyed as
 // they are. Otherwise each matched bone's world rotation is the capture
-// joint's world rotation carried over by a fixed rest alignment: the
-// rotation that turns the capture's rest directions onto the rig's, built
-// from the top down (the aim towards the nearest matched descendant, by the
-// shortest arc from the parent's alignment; the twist, at a fork, from the
-// other branches), then corrected each frame so that the aim agrees exactly
-// with the capture's. The twist thus follows the capture's own, without
-// flips. The carrier (the bone of the topmost joint the capture moves by
-// position) is placed where the capture's joint stands, scaled by the
-// ratio of hip heights: vertically from the floor (y = 0), horizontally
-// from where the rig stands at the first frame.
+// joint's world rotation carried over by a fixed rotation, then corrected
+// each frame so that the bone points exactly where the joint points (at its
+// nearest matched descendant; at a fork, the one whose name says no side).
+// The fixed rotation turns the capture's rest onto the rig's: at a fork
+// (the hips, the chest) it is found from the two rest poses, the twist
+// about the aim from the other branches (the legs, the shoulders); along a
+// chain, where a joint may be turned about its bone at rest by any amount,
+// it is fixed at the first frame, where each bone only swings from its
+// parent to point where its joint points. The twist thus follows the
+// capture's own, without flips. The carrier (the bone of the topmost joint
+// the capture moves by position) is placed where the capture's joint
+// stands, scaled by the ratio of hip heights: vertically from the floor
+// (y = 0), horizontally from where the rig stands at the first frame.
 RETARGET_RESULT KeyRetargetedMotion(DL_MOT* m, const BVH_DOC& doc, const BVH_BONES& pairs, float scale);

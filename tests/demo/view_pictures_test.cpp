@@ -1,10 +1,11 @@
 // Pictures of the demonstration's character as the host's views show it,
-// rigged, weighted and posed by a capture: written under
+// rigged with its skeleton, weighted and posed by a capture put onto it: written under
 // screenshots/views/ in the test's working directory for a person to look
 // at, and checked for what anyone would see in them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "anim/bvh_import.h"
@@ -18,6 +19,7 @@
 #include "tests/controller/controller_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,12 +30,8 @@ class ViewPictures : public ControllerTest {
     capture_ = std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_kick_normal_001.bvh";
     BVH_DOC bvh;
     if (!ReadBvhFile(capture_.c_str(), &bvh, UMESS())) GTEST_SKIP() << "no capture at " << capture_;
-    // The body is built around the capture's rest skeleton.
-    DL_MODEL skeleton;
-    ApplyBvh(&skeleton, bvh, BVH_SCALE);
     HUMANOID_MESH mesh;
-    std::string missing;
-    ASSERT_TRUE(BuildHumanoid(&skeleton, &mesh, &missing)) << missing;
+    BuildHumanoid(&mesh);
     owners_ = mesh.owners;
     RH_DOCUMENT* doc = RefHost().document;
     RH_MATERIAL* skin = doc->AddMaterial("skin");
@@ -44,9 +42,21 @@ class ViewPictures : public ControllerTest {
 
     Start();
     OpenDocument();
-    FakeUi().bvh_path = capture_;
-    ASSERT_TRUE(plugin->LoadBvh(nullptr));
+    // As a user rigs it: the skeleton imported, weights made, the capture
+    // put onto the skeleton.
+    char skeleton[] = "/tmp/rigvane_skeleton_XXXXXX";
+    int fd = mkstemp(skeleton);
+    ASSERT_GE(fd, 0);
+    std::string text = HumanoidSkeletonBvh();
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    FakeUi().bvh_path = skeleton;
+    bool imported = plugin->RunCommand(ID_BONE_IMPORT);
+    remove(skeleton);
+    ASSERT_TRUE(imported);
     ASSERT_TRUE(plugin->RunCommand(ID_WEIGHT_AUTO));
+    FakeUi().bvh_path = capture_;
+    ASSERT_TRUE(plugin->RunCommand(ID_MOTION_IMPORT));
     Activate(true);
     doc->scene.width = 480, doc->scene.height = 480;
     doc->scene.LookAt(MQPoint{300, 300, 900}, MQPoint{0, 0, 0}, 40, 1, 10000);
@@ -96,11 +106,18 @@ class ViewPictures : public ControllerTest {
 
 TEST_F(ViewPictures, AutomaticWeightsBindEachPartToItsBone) {
   // The heaviest weight of every point is its part's bone, or the parent or
-  // a child of it near a joint, where automatic weights share a point.
+  // a child of it near a joint, where automatic weights share a point. The
+  // nearest bone is another only where the torso meets a limb: the sides
+  // of the chest under the shoulders and of the waist over the hips lie
+  // nearer to the limb's first bone than to the spine (the first session
+  // paints them over with the weight pen).
   DL_OBJ* body = plugin->model->current_object;
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->VertexCount(), static_cast<int>(owners_.size()));
-  int own = 0, near = 0;
+  const std::set<std::string> torso = {"CC_Base_Hip",     "CC_Base_Pelvis",      "CC_Base_Waist",
+                                       "CC_Base_Spine01", "CC_Base_Spine02",     "CC_Base_NeckTwist01",
+                                       "CC_Base_L_Clavicle", "CC_Base_R_Clavicle"};
+  int own = 0, near = 0, other = 0;
   for (int i = 0; i < body->VertexCount(); ++i) {
     const DL_WEITLIST& w = body->vertices[i]->weights;
     const DL_BONE* heaviest = nullptr;
@@ -111,10 +128,12 @@ TEST_F(ViewPictures, AutomaticWeightsBindEachPartToItsBone) {
     const DL_BONE* owner = plugin->model->FindBoneByName(owners_[i].c_str());
     if (heaviest == owner) ++own;
     else if (heaviest->parent == owner || owner->parent == heaviest) ++near;
+    else if (torso.count(owners_[i]) != 0) ++other;
     else ADD_FAILURE() << "point " << i << " of " << owners_[i] << " follows " << heaviest->name;
   }
-  // Most points follow their own bone alone.
+  // Most points follow their own bone alone; few follow another.
   EXPECT_GT(own, body->VertexCount() * 7 / 10);
+  EXPECT_LT(other, body->VertexCount() * 3 / 100);
 }
 
 TEST_F(ViewPictures, SelectWeightAndMotionModes) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "anim/bvh_import.h"
+#include "anim/bvh_reader.h"
 #include "demo/humanoid.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
@@ -232,19 +233,13 @@ DL_OBJ* WeightPanelsTest::WeightedStrip(const char* name) {
 
 DL_OBJ* WeightPanelsTest::WeightedCharacter() {
   DL_MODEL* m = Model();
-  // The shared capture, or the small one the repository carries.
-  std::string path = std::string(RIGVANE_DATA_DIR) + "/bvh/dataset-1_kick_normal_001.bvh";
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-    path = std::string(RIGVANE_SOURCE_DIR) + "/examples/kick.bvh";
+  std::string skeleton = HumanoidSkeletonBvh();
+  BVH_DOC doc;
+  if (!ReadBvhBytes(reinterpret_cast<const uint8_t*>(skeleton.data()), skeleton.size(), "skeleton.bvh", &doc, UMESS()))
+    return nullptr;
+  AddBvhBones(m, doc, BVH_SCALE);
   HUMANOID_MESH mesh;
-  std::string missing;
-  if (!ImportBvhFile(m, path.c_str(), UMESS()) || !BuildHumanoid(m, &mesh, &missing)) {
-    DL_OBJ* o = WeightedStrip("腕");
-    AddStrip("床", 2);
-    AddStrip("剣", 1);
-    ObjectsChanged();
-    return o;
-  }
+  BuildHumanoid(&mesh);
   RH_OBJECT* body = RefHost().document->AddObject("人体");
   for (const VEC3& v : mesh.vertices) body->AddVertex(MQPoint{v.x, v.y, v.z});
   for (const HUMANOID_FACE& f : mesh.faces) body->AddFace(std::vector<int>(f.points, f.points + f.count));

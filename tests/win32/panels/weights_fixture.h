@@ -58,9 +58,9 @@ class WeightPanelsTest : public ::testing::Test {
   // Three bones (root, arm, hand) and an object weighted onto them by the
   // automatic weights; the object becomes current.
   DL_OBJ* WeightedStrip(const char* name);
-  // The character of the demonstration around a captured skeleton (the
-  // shared capture, or the repository's own); without either, the weighted
-  // strip. Two small objects beside it. The character becomes current.
+  // The character of the demonstration on its skeleton, weighted
+  // automatically, and two small objects beside it. The character becomes
+  // current.
   DL_OBJ* WeightedCharacter();
 
   // The panels, created, placed apart and shown.

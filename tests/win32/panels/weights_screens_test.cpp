@@ -1,6 +1,6 @@
 // The object list, the weight panel and the weight pen on the
-// demonstration's character, weighted automatically around a captured
-// skeleton: screenshots for a person to look at.
+// demonstration's character, weighted automatically on its skeleton:
+// screenshots for a person to look at.
 #include "mesh/objvert.h"
 #include "mesh/weitlist.h"
 #include "resources/ids.h"
