@@ -362,10 +362,9 @@ class VIEW_RENDERER {
     for (const RH_OBJECT* o : doc_.draw_objects)
       if (!o->instant && (o->visibility & 4)) cast(*o);
 
-    COLOUR far_away = Background(image_->height / 2, image_->height);
     auto fade = [&](float x, float z) {
       float d = sqrtf((x - cx) * (x - cx) + (z - cz) * (z - cz)) / reach;
-      return std::min(1.0f, std::max(0.0f, (d - 0.35f) / 0.65f));
+      return std::min(1.0f, std::max(0.0f, (d - 0.35f) / 0.6f));
     };
     const int tiles = 24;
     float size = 2 * reach / tiles;
@@ -374,21 +373,21 @@ class VIEW_RENDERER {
         float x0 = cx - reach + a * size, z0 = cz - reach + b * size;
         float xs[4] = {x0, x0 + size, x0 + size, x0}, zs[4] = {z0, z0, z0 + size, z0 + size};
         SCREEN_POINT p[4];
-        COLOUR c[4];
+        float far[4];
         bool ok = true;
         for (int k = 0; k < 4; ++k) {
           ok = Screen(xs[k], level, zs[k], &p[k]) && ok;
-          c[k] = Mix(kFloor, far_away, fade(xs[k], zs[k]));
+          far[k] = fade(xs[k], zs[k]);
         }
         if (!ok) continue;
         for (int t = 1; t < 3; ++t) {
           SCREEN_POINT q[3] = {p[0], p[t], p[t + 1]};
-          COLOUR k[3] = {c[0], c[t], c[t + 1]};
+          float f[3] = {far[0], far[t], far[t + 1]};
           raster_.Cover(q, [&](int x, int y, float w0, float w1, float w2) {
             float z = w0 * q[0].z + w1 * q[1].z + w2 * q[2].z;
-            COLOUR colour = k[0] * w0 + k[1] * w1 + k[2] * w2;
-            if (shade[static_cast<size_t>(y) * image_->width + x]) colour = colour * 0.62f;
-            raster_.Plot(x, y, z, colour, true);
+            COLOUR ground = shade[static_cast<size_t>(y) * image_->width + x] ? kFloor * 0.62f : kFloor;
+            // Far out the floor melts into the background behind it.
+            raster_.Plot(x, y, z, Mix(ground, Background(y, image_->height), w0 * f[0] + w1 * f[1] + w2 * f[2]), true);
           });
         }
       }
@@ -404,7 +403,7 @@ class VIEW_RENDERER {
                           : Screen(u, level, v0, &a) && Screen(u, level, v1, &b);
           if (!ok) continue;
           float f = along ? fade((v0 + v1) / 2, u) : fade(u, (v0 + v1) / 2);
-          COLOUR grid = Mix(kGrid, far_away, f);
+          COLOUR grid = Mix(kGrid, Background(static_cast<int>((a.y + b.y) / 2), image_->height), f);
           raster_.Line(a, b, grid, true, 1e-5f, std::max(1, style_.supersample * 2 / 3));
         }
   }

@@ -54,6 +54,7 @@ std::string JoinUnquoted(const std::vector<std::string>& words, size_t from);
 // scenario_views.cpp: the host's views.
 STEP_RESULT Views(STEP& step);
 STEP_RESULT RenderSwitch(STEP& step);
+STEP_RESULT RenderStyle(STEP& step);
 STEP_RESULT Camera(STEP& step);
 STEP_RESULT RenderViews(STEP& step);
 STEP_RESULT GifFrame(STEP& step);

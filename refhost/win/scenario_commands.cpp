@@ -1267,6 +1267,7 @@ const SCN_COMMAND kCommands[] = {
     // The host's views.
     {"views", 1, 1, Views, "views 1|4"},
     {"render", 1, 1, RenderSwitch, "render on|off"},
+    {"render-style", 1, 2, RenderStyle, "render-style plain|shaded [SUPERSAMPLE]"},
     {"camera", 1, 8, Camera, "camera frame | orbit YAW PITCH | look EX EY EZ TX TY TZ [FOV]"},
     {"render-views", 1, 1, RenderViews, "render-views NAME"},
     {"gif-frame", 0, 1, GifFrame, "gif-frame [DELAY]"},

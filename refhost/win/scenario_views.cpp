@@ -42,10 +42,16 @@ void Tile(const std::vector<RH_IMAGE>& views, std::vector<uint8_t>* rgb, int* wi
   }
 }
 
+// How much larger the pictures are rendered than the views (render-style).
+int g_picture_supersample = 1;
+
 // Draws the views now, so that the pictures show the present state.
 void DrawNow() {
-  RefHost().render_views = true;
+  REFHOST& host = RefHost();
+  host.render_views = true;
+  host.render_style.supersample = g_picture_supersample;
   RefHostDrawViews();
+  host.render_style.supersample = 1;
 }
 
 GIF_WRITER g_gif;
@@ -70,6 +76,22 @@ STEP_RESULT RenderSwitch(STEP& s) {
   std::string w = Word(s, 0);
   if (w != "on" && w != "off") return Fail(s, "render takes on or off");
   RefHost().render_views = w == "on";
+  return STEP_DONE;
+}
+
+// render-style plain|shaded [SUPERSAMPLE]: the views drawn plainly (flat
+// faces lit from the eye: the default, whose colours checks compare) or
+// shaded (smooth, lit, on a floor); the pictures of render-views and
+// gif-frame rendered SUPERSAMPLE times larger and scaled down (1 to 4).
+STEP_RESULT RenderStyle(STEP& s) {
+  std::string how = Word(s, 0);
+  if (how != "plain" && how != "shaded") return Fail(s, "render-style takes plain or shaded");
+  float k = 1;
+  if (s.args.size() > 1 && !Number(s, 1, &k)) return STEP_FAIL;
+  if (k < 1 || k > 4 || k != static_cast<int>(k)) return Fail(s, "the supersample is 1, 2, 3 or 4");
+  RefHost().render_style.shaded = how == "shaded";
+  g_picture_supersample = static_cast<int>(k);
+  Redraw();
   return STEP_DONE;
 }
 

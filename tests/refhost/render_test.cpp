@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "refhost/refhost.h"
@@ -205,6 +209,122 @@ TEST_F(ViewsTest, FourViewsDrawInTurnEachWithItsOwnMarks) {
   EXPECT_EQ(RefHost().draw_passes, 1);
   doc()->SetFourViews(false, MQPoint{}, MQPoint{});
   EXPECT_EQ(doc()->ViewCount(), 1);
+}
+
+// A ball of 24 x 12 faces standing on the floor, seen from the front.
+RH_OBJECT* Ball(RH_DOCUMENT* doc, int material) {
+  RH_OBJECT* o = doc->AddObject("ball");
+  const int around = 24, rings = 12;
+  o->AddVertex(MQPoint{0, 2, 0});
+  for (int r = 1; r < rings; ++r)
+    for (int a = 0; a < around; ++a) {
+      double t = M_PI * r / rings, u = 2 * M_PI * a / around;
+      o->AddVertex(MQPoint{static_cast<float>(sin(t) * cos(u)), static_cast<float>(1 + cos(t)),
+                           static_cast<float>(sin(t) * sin(u))});
+    }
+  o->AddVertex(MQPoint{0, 0, 0});
+  auto at = [](int r, int a) { return 1 + (r - 1) * around + (a % around); };
+  for (int a = 0; a < around; ++a) {
+    o->AddFace({0, at(1, a + 1), at(1, a)}, material);
+    for (int r = 1; r + 1 < rings; ++r) o->AddFace({at(r, a), at(r, a + 1), at(r + 1, a + 1), at(r + 1, a)}, material);
+    o->AddFace({at(rings - 1, a), at(rings - 1, a + 1), (rings - 1) * around + 1}, material);
+  }
+  return o;
+}
+
+// The largest change of colour between neighbouring pixels along a row.
+int LargestStep(const RH_IMAGE& im, int y, int x0, int x1) {
+  int most = 0;
+  for (int x = x0; x < x1; ++x) {
+    uint32_t a = im.At(x, y), b = im.At(x + 1, y);
+    for (int shift : {0, 8, 16}) most = std::max(most, abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  }
+  return most;
+}
+
+TEST_F(ViewsTest, ShadedFacesAreSmoothAndLitOverAFloorWithAShadow) {
+  Material(0.9f, 0.7f, 0.6f);
+  Ball(doc(), 0);
+  RH_SCENE& s = doc()->scene;
+  s.LookAt(MQPoint{0, 2.5f, 6}, MQPoint{0, 1, 0}, 45, 0.1f, 100);
+  RH_IMAGE plain, shaded;
+  RenderView(*doc(), s, &plain);
+  RH_RENDER_STYLE style;
+  style.shaded = true;
+  RenderView(*doc(), s, &shaded, style);
+  // Across the ball's middle: flat faces change colour in steps from face
+  // to face, smooth ones a little from pixel to pixel.
+  float left[3], right[3];
+  Screen(s, -0.6f, 1, 0.8f, left);
+  Screen(s, 0.6f, 1, 0.8f, right);
+  int y = static_cast<int>(left[1]), x0 = static_cast<int>(left[0]), x1 = static_cast<int>(right[0]);
+  EXPECT_GE(LargestStep(plain, y, x0, x1), 6);
+  EXPECT_LE(LargestStep(shaded, y, x0, x1), 4);
+  // Lit from over the eye's left shoulder: the upper left of the ball is
+  // brighter than its lower right.
+  float upper_left[3], lower_right[3];
+  Screen(s, -0.5f, 1.6f, 0.6f, upper_left);
+  Screen(s, 0.5f, 0.4f, 0.6f, lower_right);
+  EXPECT_GT(Red(shaded.At(static_cast<int>(upper_left[0]), static_cast<int>(upper_left[1]))),
+            Red(shaded.At(static_cast<int>(lower_right[0]), static_cast<int>(lower_right[1]))) + 30);
+  // A floor under it, the ball's shadow darker than the floor beside it;
+  // the plain view shows the background there.
+  float under[3], beside[3];
+  Screen(s, -0.95f, 0, 0.2f, under);
+  Screen(s, 1.15f, 0, 0.2f, beside);
+  uint32_t shadow = shaded.At(static_cast<int>(under[0]), static_cast<int>(under[1]));
+  uint32_t floor = shaded.At(static_cast<int>(beside[0]), static_cast<int>(beside[1]));
+  EXPECT_LT(Green(shadow) + 20, Green(floor));
+  EXPECT_LE(Red(shadow), Blue(shadow));  // the floor's grey, not the ball
+
+  EXPECT_NE(floor, shaded.At(static_cast<int>(beside[0]), 2));
+  EXPECT_EQ(plain.At(static_cast<int>(beside[0]), static_cast<int>(beside[1])),
+            plain.At(0, static_cast<int>(beside[1])));
+}
+
+TEST_F(ViewsTest, NormalsFollowThePositionsDrawnNow) {
+  // The same faces with their points moved: the ball squashed into a disc
+  // facing the eye shades as one flat face, evenly.
+  Material(0.9f, 0.7f, 0.6f);
+  RH_OBJECT* o = Ball(doc(), 0);
+  RH_SCENE& s = doc()->scene;
+  s.LookAt(MQPoint{0, 1, 6}, MQPoint{0, 1, 0}, 45, 0.1f, 100);
+  RH_RENDER_STYLE style;
+  style.shaded = true;
+  for (RH_VERTEX& v : o->vertices) v.pos.z = v.pos.z > 0 ? 0.001f : 0.0f;
+  RH_IMAGE im;
+  RenderView(*doc(), s, &im, style);
+  float left[3], right[3];
+  Screen(s, -0.6f, 1, 0, left);
+  Screen(s, 0.6f, 1, 0, right);
+  EXPECT_LE(LargestStep(im, static_cast<int>(left[1]), static_cast<int>(left[0]), static_cast<int>(right[0])), 1);
+}
+
+TEST_F(ViewsTest, SupersampledPicturesHaveSoftEdges) {
+  Material(1, 0, 0);
+  Square(0, 0);
+  RH_SCENE& s = doc()->scene;
+  s.LookAt(MQPoint{0.3f, 0.2f, 4}, MQPoint{0, 0, 0}, 45, 0.1f, 100);
+  // The square's slanted edge: only the red and the background's colours
+  // plainly, colours in between when rendered larger and scaled down.
+  RH_IMAGE sharp, soft;
+  RenderView(*doc(), s, &sharp);
+  RH_RENDER_STYLE style;
+  style.supersample = 3;
+  RenderView(*doc(), s, &soft, style);
+  ASSERT_EQ(soft.width, s.width);
+  auto between = [](const RH_IMAGE& im) {
+    int n = 0;
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x) {
+        uint32_t c = im.At(x, y);
+        int r = Red(c), b = Blue(c);
+        if (b < 40 && r > 60 && r < 170) ++n;  // neither red (about 240) nor the background (blue over red)
+      }
+    return n;
+  };
+  EXPECT_EQ(between(sharp), 0);
+  EXPECT_GT(between(soft), 100);
 }
 
 }  // namespace
