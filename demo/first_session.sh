@@ -5,9 +5,10 @@
 #   first_session.sh WINE_LOADER WINESERVER BIN_DIR CAPTURE FRAMES OUTPUT
 #
 # BIN_DIR holds refhost.exe, RigvaneTest.dll and make_humanoid.exe of one
-# Windows tree; CAPTURE is the BVH file the session imports; FRAMES is how
-# many frames of the motion go into the animation. OUTPUT receives the
-# pictures, motion.gif, the documents, log.txt, report.txt and result.txt.
+# Windows tree; CAPTURE is the BVH file whose motion the session puts onto
+# the character's rig; FRAMES is how many frames of the motion go into the
+# animation. OUTPUT receives the pictures, motion.gif, the documents, the
+# skeleton, log.txt, report.txt and result.txt.
 # Exits 0 when every step passed.
 set -u
 wine=$1
@@ -18,23 +19,28 @@ frames=$5
 out=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Bones the capture gives the rig: one per joint, ROOT included.
-bones=$(grep -cE '^[[:space:]]*(ROOT|JOINT)[[:space:]]' "$capture")
 rm -rf "$out"
 mkdir -p "$out"
-# The character: a body built around the capture's skeleton by our own
-# generator, as a document of the reference host with the mesh only.
-made=$("$wine" "$bin/make_humanoid.exe" "Z:$capture" "Z:$out/character.xml" </dev/null | tr -d '\r')
-[ -n "$made" ] || {
-  echo "FAIL: no character for $capture: $made" >&2
-  exit 1
-}
+# The character: a body standing in a T-pose, built by our own generator, as
+# a document of the reference host with the mesh only, and its skeleton
+# without the head's bone (the user makes that one).
+made=$("$wine" "$bin/make_humanoid.exe" "Z:$out/character.xml" "Z:$out/skeleton.bvh" --without CC_Base_Head </dev/null |
+  tr -d '\r')
+case "$made" in
+  *"head bone"*) ;;
+  *)
+    echo "FAIL: no character: $made" >&2
+    exit 1
+    ;;
+esac
 echo "character: $made"
-set -- $made
+set -- $(echo "$made" | tr -d ",")
 head_first=$6
 head_last=$7
+head_base="${10},${11},${12}"
+head_top="${13},${14},${15}"
 
-# The playable script: the session with its document, its capture and the
+# The playable script: the session with its document, its skeleton, its capture and the
 # frames to render put in. Each frame of the animation is ten frames of the
 # motion further on (the timeline's ">>"), a third of a second of a
 # 30-frames-a-second capture.
@@ -43,13 +49,14 @@ frames_file="$out/frames.inc"
 i=0
 while [ "$i" -lt "$frames" ]; do
   echo "gif-frame 25" >>"$frames_file"
-  [ $((i % 9)) -eq 4 ] && echo "render-views 07_frame_$((i * 10))" >>"$frames_file"
+  # Pictures of their own: the kicks of the shared capture.
+  case $i in 6 | 20 | 33) echo "render-views 08_frame_$((i * 10))" >>"$frames_file" ;; esac
   echo "click \"トラック\"/1377" >>"$frames_file"
   i=$((i + 1))
 done
 script="$out/first_session.scn"
-sed -e "s|@CHARACTER@|character.xml|; s|@CAPTURE@|Z:$capture|; s|@HEAD_FIRST@|$head_first|; s|@HEAD_LAST@|$head_last|" \
-    -e "s|@BONES@|$bones|" \
+sed -e "s|@CHARACTER@|character.xml|; s|@SKELETON@|Z:$out/skeleton.bvh|; s|@CAPTURE@|Z:$capture|" \
+    -e "s|@HEAD_FIRST@|$head_first|; s|@HEAD_LAST@|$head_last|; s|@HEAD_BASE@|$head_base|; s|@HEAD_TOP@|$head_top|" \
     -e "/^@FRAMES@$/{r $frames_file
 d}" "$here/first_session.scn" >"$script"
 cp "$here/../tests/scenarios/layout.inc" "$out/layout.inc"

@@ -31,12 +31,12 @@ const JOINT_CM kJoints[] = {
     {"CC_Base_Spine02", 2, 0, 131, 0, false, 0, 0, 0},
     {"CC_Base_NeckTwist01", 3, 0, 144, -0.5f, false, 0, 0, 0},
     {"CC_Base_Head", 4, 0, 153, 0, true, 0, 173, 0},
-    {"CC_Base_L_Clavicle", 3, 2.5f, 141, 0.5f, false, 0, 0, 0},
-    {"CC_Base_L_Upperarm", 6, 17, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_L_Clavicle", 3, 2.5f, 144, -1, false, 0, 0, 0},
+    {"CC_Base_L_Upperarm", 6, 18, 141, -0.5f, false, 0, 0, 0},
     {"CC_Base_L_Forearm", 7, 45, 140.5f, -0.5f, false, 0, 0, 0},
     {"CC_Base_L_Hand", 8, 70, 140.5f, -0.5f, true, 88, 140.5f, -0.5f},
-    {"CC_Base_R_Clavicle", 3, -2.5f, 141, 0.5f, false, 0, 0, 0},
-    {"CC_Base_R_Upperarm", 10, -17, 140.5f, -0.5f, false, 0, 0, 0},
+    {"CC_Base_R_Clavicle", 3, -2.5f, 144, -1, false, 0, 0, 0},
+    {"CC_Base_R_Upperarm", 10, -18, 141, -0.5f, false, 0, 0, 0},
     {"CC_Base_R_Forearm", 11, -45, 140.5f, -0.5f, false, 0, 0, 0},
     {"CC_Base_R_Hand", 12, -70, 140.5f, -0.5f, true, -88, 140.5f, -0.5f},
     {"CC_Base_Pelvis", 0, 0, 98, 0, false, 0, 0, 0},
@@ -109,7 +109,7 @@ class BODY {
     for (float s : {1.0f, -1.0f}) Ellipsoid(TORSO, "CC_Base_Pelvis", VEC3(7 * s, 91, -5), VEC3(8, 9, 7));
     Ellipsoid(TORSO, "CC_Base_Waist", VEC3(0, 109, 0.5f), VEC3(13.5f, 12, 10));
     Ellipsoid(TORSO, "CC_Base_Spine01", VEC3(0, 124, 0.5f), VEC3(15.5f, 14, 10.5f));
-    Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(0, 135, -0.5f), VEC3(16.5f, 9, 9.5f));
+    Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(0, 135, -0.5f), VEC3(15.5f, 9, 9.5f));
     for (float s : {1.0f, -1.0f}) {
       Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(7.5f * s, 131, 4.5f), VEC3(7.5f, 6, 4.5f));
       Cone(TORSO, s > 0 ? "CC_Base_L_Clavicle" : "CC_Base_R_Clavicle", VEC3(0, 144.5f, -1.5f), 6,

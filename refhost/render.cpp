@@ -362,9 +362,15 @@ class VIEW_RENDERER {
     for (const RH_OBJECT* o : doc_.draw_objects)
       if (!o->instant && (o->visibility & 4)) cast(*o);
 
+    // Faded with the distance from what stands on it, and towards the far
+    // plane of a perspective view, where the floor is cut off.
+    const MQPoint& eye = scene_.eye;
+    float far = scene_.ortho_height > 0 ? 3.4e38f : scene_.far_z;
     auto fade = [&](float x, float z) {
       float d = sqrtf((x - cx) * (x - cx) + (z - cz) * (z - cz)) / reach;
-      return std::min(1.0f, std::max(0.0f, (d - 0.35f) / 0.6f));
+      float e = sqrtf((x - eye.x) * (x - eye.x) + (level - eye.y) * (level - eye.y) + (z - eye.z) * (z - eye.z));
+      float f = std::max((d - 0.35f) / 0.6f, (e - 0.7f * far) / (0.25f * far));
+      return std::min(1.0f, std::max(0.0f, f));
     };
     const int tiles = 24;
     float size = 2 * reach / tiles;

@@ -64,3 +64,4 @@ STEP_RESULT ExpectDrawn(STEP& step);
 // scenario_report.cpp: a session's stages and what the plug-in held.
 STEP_RESULT Stage(STEP& step);
 STEP_RESULT Report(STEP& step);
+STEP_RESULT ReportLines(STEP& step);

@@ -1284,6 +1284,7 @@ const SCN_COMMAND kCommands[] = {
     {"mark", 0, 0, Mark, "mark"},
     {"stage", 1, -1, Stage, "stage NAME"},
     {"report", 1, -1, Report, "report PATH [TITLE]"},
+    {"report-lines", 2, -1, ReportLines, "report-lines TARGET TEXT"},
     {"registry", 1, -1, Registry, "registry set NAME TYPE VALUE | registry delete NAME | registry clear"},
     {"expect", 2, -1, Expect, "expect WHAT ..."},
 };

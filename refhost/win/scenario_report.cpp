@@ -1,7 +1,7 @@
 // The scenario language's record of a session for a person: named stages
-// with how long each took, and what the plug-in holds at the end of each
+// with how long each took, what the plug-in holds at the end of each
 // (bones, motions, keys, objects, vertices, weights, morph targets, undo
-// states).
+// states), and lines a window showed during it (the plug-in's log).
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +11,7 @@
 
 #include "refhost/win/host_app.h"
 #include "refhost/win/scenario.h"
+#include "refhost/win/ui_driver.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct STAGE {
   DWORD started = 0;
   double seconds = 0;
   std::string summary;
+  std::vector<std::string> lines;  // shown under it
 };
 
 std::vector<STAGE> g_stages;
@@ -85,6 +87,25 @@ STEP_RESULT Stage(STEP& s) {
   return STEP_DONE;
 }
 
+// report-lines TARGET TEXT: the lines of the window's text that hold TEXT
+// go into the report under the stage under way (the plug-in's log panel:
+// what an import matched, say).
+STEP_RESULT ReportLines(STEP& s) {
+  if (g_stages.empty()) return Fail(s, "report-lines needs a stage");
+  SCN_TARGET t;
+  if (!ParseTarget(s.args[0], &t, &s.error)) return STEP_FAIL;
+  HWND w = FindTarget(t, &s.error);
+  if (w == nullptr) return STEP_FAIL;
+  std::string wanted = JoinUnquoted(s.args, 1);
+  std::istringstream in(WindowText(w));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find(wanted) != std::string::npos) g_stages.back().lines.push_back(line);
+  }
+  return STEP_DONE;
+}
+
 // report PATH [TITLE]: the stage under way ends; every stage so far is
 // written to PATH, one line each, with what the plug-in then held.
 STEP_RESULT Report(STEP& s) {
@@ -96,6 +117,7 @@ STEP_RESULT Report(STEP& s) {
   double total = 0;
   for (const STAGE& st : g_stages) {
     fprintf(f, "%-44s %6.1f s  %s\n", st.name.c_str(), st.seconds, st.summary.c_str());
+    for (const std::string& line : st.lines) fprintf(f, "    %s\n", line.c_str());
     total += st.seconds;
   }
   fprintf(f, "%-44s %6.1f s\n", "all stages", total);

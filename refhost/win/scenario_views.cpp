@@ -1,6 +1,7 @@
 // The scenario language's commands for the host's views: how many views,
 // the camera, pictures of what they show (PNG, and animated GIF frames),
 // and checks of what the plug-in drew.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -112,8 +113,11 @@ STEP_RESULT Camera(STEP& s) {
     for (size_t i = 0; i < 6; ++i)
       if (!Number(s, i + 1, &v[i])) return STEP_FAIL;
     if (s.args.size() > 7 && !Number(s, 7, &v[6])) return STEP_FAIL;
-    doc->scene.LookAt(MQPoint{v[0], v[1], v[2]}, MQPoint{v[3], v[4], v[5]}, v[6], doc->scene.near_z,
-                      doc->scene.far_z);
+    // The depth range stays, unless the target would fall outside it.
+    float near_z = doc->scene.near_z, far_z = doc->scene.far_z;
+    float distance = sqrtf((v[3] - v[0]) * (v[3] - v[0]) + (v[4] - v[1]) * (v[4] - v[1]) + (v[5] - v[2]) * (v[5] - v[2]));
+    if (!(distance > near_z * 10 && distance < far_z / 2)) near_z = distance / 100, far_z = distance * 10;
+    doc->scene.LookAt(MQPoint{v[0], v[1], v[2]}, MQPoint{v[3], v[4], v[5]}, v[6], near_z, far_z);
   } else {
     return Fail(s, "camera takes frame, orbit or look");
   }
