@@ -1,5 +1,6 @@
 // BVH files from anywhere: the reader, the import into a model that already
-// has bones, and the motion import onto those bones, where a file that
+// has bones, and the motion import onto those bones (retargeted when they
+// rest otherwise), where a file that
 // gives no motion changes nothing; whatever motion and bones result are
 // exported, and the reader accepts every export.
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "anim/bvh_reader.h"
 #include "anim/motion_import.h"
 #include "fuzz_support.h"
+#include "model/bone.h"
 #include "persist/model_snapshot.h"
 
 namespace {
@@ -42,6 +44,17 @@ void ExportReadsBack(const DL_MODEL* m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FUZZ_WORLD world;
   DL_MODEL* m = world.Fresh();
+  // A rig lying along x, with a leg named in Mixamo's scheme, so that a
+  // capture resting otherwise goes through the retargeting and the naming
+  // table.
+  DL_BONE* a = m->FindBoneByName("a");
+  DL_BONE* b = m->FindBoneByName("b");
+  a->pivot = VEC3(0, 0, 0), a->target = VEC3(10, 0, 0), a->SetDefaultRoll();
+  b->pivot = VEC3(10, 0, 0), b->target = VEC3(20, 0, 0), b->SetDefaultRoll();
+  DL_BONE* leg = m->NewBoneAsLastChild(a);
+  leg->id = m->MakeBoneId();
+  leg->SetName("mixamorig:LeftUpLeg");
+  leg->pivot = VEC3(0, 0, 2), leg->target = VEC3(0, -10, 2), leg->SetDefaultRoll();
   std::vector<uint8_t> before = Snapshot(m);
   BVH_DOC doc;
   if (!ReadBvhBytes(data, size, "fuzz.bvh", &doc, UMESS())) {

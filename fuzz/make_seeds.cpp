@@ -77,6 +77,14 @@ int main(int argc, char** argv) {
       "\tJOINT c\n\t{\n\t\tOFFSET 1 0 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t}\n}\n"
       "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3 10 20 30 40 50 60 0 0 0\n0 0 0 0 0 0 0 0 90 0 90 0\n";
   Save(root + "/bvh", "onto_rig.bvh", std::vector<uint8_t>(onto_rig.begin(), onto_rig.end()));
+  // The same upright, with a leg named in the shared captures' scheme: the
+  // fuzz target's rig lies along x and names its leg in Mixamo's.
+  const std::string other_scheme =
+      "HIERARCHY\nROOT a\n{\n\tOFFSET 0 1 0\n\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+      "\tJOINT b\n\t{\n\t\tOFFSET 0 2 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t}\n"
+      "\tJOINT UpperLeg_L\n\t{\n\t\tOFFSET 1 0 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n\t}\n}\n"
+      "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3 10 20 30 40 50 60 0 0 0\n4 5 6 0 0 0 0 0 90 0 90 0\n";
+  Save(root + "/bvh", "other_scheme.bvh", std::vector<uint8_t>(other_scheme.begin(), other_scheme.end()));
   const std::string cut = bvh.substr(0, bvh.size() - 20);
   Save(root + "/bvh", "cut.bvh", std::vector<uint8_t>(cut.begin(), cut.end()));
 

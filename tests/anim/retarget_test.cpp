@@ -26,14 +26,14 @@ D3 Sub(const D3& a, const D3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]
 double Dot(const D3& a, const D3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Degrees(const D3& a, const D3& b) {
   double c = Dot(a, b) / sqrt(Dot(a, a) * Dot(b, b));
-  return acos(fmax(-1.0, fmin(1.0, c))) * 180 / M_PI;
+  return acos(fmax(-1.0, fmin(1.0, c))) * 180 / 3.14159265358979323846;
 }
 // The angle of the rotation a * transpose(b), in degrees.
 double TurnBetween(const REF_ORIENT& a, const REF_ORIENT& b) {
   double trace = 0;
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) trace += a[i * 3 + k] * b[i * 3 + k];
-  return acos(fmax(-1.0, fmin(1.0, (trace - 1) / 2))) * 180 / M_PI;
+  return acos(fmax(-1.0, fmin(1.0, (trace - 1) / 2))) * 180 / 3.14159265358979323846;
 }
 
 // The rig at a frame of its current motion, from the keys at that frame:

@@ -218,7 +218,8 @@ RH_OBJECT* Ball(RH_DOCUMENT* doc, int material) {
   o->AddVertex(MQPoint{0, 2, 0});
   for (int r = 1; r < rings; ++r)
     for (int a = 0; a < around; ++a) {
-      double t = M_PI * r / rings, u = 2 * M_PI * a / around;
+      const double pi = 3.14159265358979323846;
+      double t = pi * r / rings, u = 2 * pi * a / around;
       o->AddVertex(MQPoint{static_cast<float>(sin(t) * cos(u)), static_cast<float>(1 + cos(t)),
                            static_cast<float>(sin(t) * sin(u))});
     }
