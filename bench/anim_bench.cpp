@@ -155,6 +155,23 @@ void BM_MotionImportLargeCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionImportLargeCapture)->Unit(benchmark::kMillisecond);
 
+// The same motion put onto a rig of another rest pose and other names (the
+// T-pose rig of the examples): matching by the naming table, retargeting.
+void BM_MotionRetargetLargeCapture(benchmark::State& state) {
+  std::string path = LargeCapture(state);
+  if (path.empty()) return;
+  DL_MODEL model;
+  std::string rig = std::string(RIGVANE_SOURCE_DIR) + "/examples/tpose_mixamo.bvh";
+  if (!ImportBvhFile(&model, rig.c_str(), UMESS())) return state.SkipWithError("no rig");
+  for (auto _ : state) {
+    if (!ImportMotionFile(&model, path.c_str(), UMESS())) state.SkipWithError("refused");
+    state.PauseTiming();
+    model.RemoveMotion(model.current_motion);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MotionRetargetLargeCapture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {
