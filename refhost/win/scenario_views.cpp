@@ -89,7 +89,7 @@ STEP_RESULT RenderStyle(STEP& s) {
   if (how != "plain" && how != "shaded") return Fail(s, "render-style takes plain or shaded");
   float k = 1;
   if (s.args.size() > 1 && !Number(s, 1, &k)) return STEP_FAIL;
-  if (k < 1 || k > 4 || k != static_cast<int>(k)) return Fail(s, "the supersample is 1, 2, 3 or 4");
+  if (!(k >= 1 && k <= 4) || k != static_cast<int>(k)) return Fail(s, "the supersample is 1, 2, 3 or 4");
   RefHost().render_style.shaded = how == "shaded";
   g_picture_supersample = static_cast<int>(k);
   Redraw();
