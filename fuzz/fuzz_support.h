@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"

@@ -1,14 +1,14 @@
 #include "controller/dlmain.h"
 
 #include "anim/motion.h"
-#include "controller/log.h"
-#include "host/host_table.h"
+#include "base/log.h"
 #include "host/host_event_depth.h"
+#include "host/host_table.h"
 #include "host/plugin_entry.h"
 #include "mesh/obj.h"
+#include "model/clipboard.h"
 #include "model/model.h"
 #include "persist/document_schema.h"
-#include "model/clipboard.h"
 #include "ui/clipboard.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "host/host_table.h"
 #include "math/geometry.h"
 #include "mesh/morph.h"

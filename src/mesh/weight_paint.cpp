@@ -1,7 +1,7 @@
 #include "mesh/weight_paint.h"
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "model/model.h"

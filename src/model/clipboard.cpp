@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "mesh/morph.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"

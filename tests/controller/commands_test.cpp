@@ -5,7 +5,7 @@
 #include <string>
 
 #include "anim/bvh_import.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "mesh/objvert.h"
 #include "tests/anim/bvh_samples.h"
 #include "tests/controller/controller_fixture.h"

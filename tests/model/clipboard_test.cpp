@@ -9,7 +9,7 @@
 #include "../mesh/mesh_fixture.h"
 #include "../model/tree_check.h"
 #include "anim/key_commands.h"
-#include "persist/stream.h"
+#include "base/stream.h"
 #include "ui/clipboard.h"
 
 namespace {
