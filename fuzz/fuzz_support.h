@@ -34,7 +34,7 @@ struct FUZZ_WORLD {
     doc->AddMaterial("m");
     model = new DL_MODEL();
     model->document = doc;
-    model->controller = &plugin;
+    model->plugin = &plugin;
     model->NewNamedMotion();
     model->NewNamedMotion();
     model->Synchronize();

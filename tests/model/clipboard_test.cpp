@@ -152,7 +152,7 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   // object only one target.
   DL_MODEL other;
   other.document = model->document;
-  other.controller = &plugin;
+  other.plugin = &plugin;
   other.NewNamedMotion();
   other.Synchronize();
   DL_OBJ* o2 = other.objects[0];
@@ -170,7 +170,7 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   // Cut short: nothing at all is pasted.
   DL_MODEL third;
   third.document = model->document;
-  third.controller = &plugin;
+  third.plugin = &plugin;
   third.NewNamedMotion();
   third.Synchronize();
   EXPECT_FALSE(ReadKeyClipboard(&third, bytes.data(), bytes.size() - 30, 7));

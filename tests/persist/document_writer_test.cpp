@@ -24,7 +24,7 @@ class DocumentWriterTest : public MeshFixture {
     doc()->plugin_data = parsed;
     DL_MODEL* loaded = new DL_MODEL();
     loaded->document = doc();
-    loaded->controller = &plugin;
+    loaded->plugin = &plugin;
     ReadDocument(loaded, &doc()->plugin_data);
     loaded->FinishLoading();
     return loaded;
