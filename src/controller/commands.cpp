@@ -15,13 +15,13 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "base/umess.h"
+#include "controller/clipboard_commands.h"
 #include "controller/dlmain.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
 #include "mesh/weight_paint.h"
 #include "model/bone.h"
 #include "model/bone_edit.h"
-#include "model/clipboard.h"
 #include "model/model.h"
 
 namespace {

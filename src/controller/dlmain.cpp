@@ -2,11 +2,11 @@
 
 #include "anim/motion.h"
 #include "base/log.h"
+#include "controller/clipboard_commands.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"
 #include "host/plugin_entry.h"
 #include "mesh/obj.h"
-#include "model/clipboard.h"
 #include "model/model.h"
 #include "persist/document_schema.h"
 #include "ui/clipboard.h"

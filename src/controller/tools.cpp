@@ -6,6 +6,7 @@
 #include "anim/motion.h"
 #include "anim/posing.h"
 #include "base/log.h"
+#include "controller/clipboard_commands.h"
 #include "controller/dlmain.h"
 #include "controller/drawing.h"
 #include "host/host_table.h"
@@ -13,7 +14,6 @@
 #include "mesh/weight_paint.h"
 #include "model/bone.h"
 #include "model/bone_edit.h"
-#include "model/clipboard.h"
 #include "model/model.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "anim/key_commands.h"
 #include "anim/motbone.h"
+#include "controller/clipboard_commands.h"
 #include "mesh/objvert.h"
-#include "model/clipboard.h"
 #include "tests/controller/controller_fixture.h"
 
 DLMAIN* ControllerTest::target = nullptr;

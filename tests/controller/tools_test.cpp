@@ -8,10 +8,10 @@
 #include "anim/channel.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
-#include "model/clipboard.h"
+#include "controller/clipboard_commands.h"
 #include "controller/drawing.h"
-#include "mesh/objweit.h"
 #include "mesh/objvert.h"
+#include "mesh/objweit.h"
 #include "tests/controller/controller_fixture.h"
 
 namespace {
