@@ -35,6 +35,8 @@ TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   a->tracks.current->trs.SetKey(2, DL_VALUE::Vec3(VEC3(4, 5, 6)));
   a->tracks.current->scl.SetKey(2, DL_VALUE::Vec3(VEC3(2, 2, 2)));
   a->pivot = VEC3(1, 2, 3);
+  a->target = VEC3(4, 2, 3);
+  a->roll = VEC3(1, 2, 5);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
   DL_BONE* p = NamedBone(m, nullptr, "P", 9);
@@ -45,7 +47,9 @@ TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   EXPECT_STREQ(pasted->first_child->name, "B_copy1");
   EXPECT_NE(pasted->id, 1);
   EXPECT_NE(pasted->first_child->id, 2);
-  EXPECT_EQ(pasted->pivot, VEC3(-1, 2, 3));  // mirrored
+  EXPECT_EQ(pasted->pivot, VEC3(-1, 2, 3));  // mirrored, every point
+  EXPECT_EQ(pasted->target, VEC3(-4, 2, 3));
+  EXPECT_EQ(pasted->roll, VEC3(-1, 2, 5));
   EXPECT_TRUE(pasted->HasFlag(BONE_SELECTED));  // the flags travel
   QUAT q = pasted->tracks.current->rot.keys[0]->value.AsQuat();
   QUAT o = QUAT(0.1f, 0.2f, 0.3f, 0.9f).Normalized();
