@@ -11,15 +11,13 @@
 #include "refhost/scenario_script.h"
 #include "refhost/win/scenario.h"
 
-// scenario_commands.cpp: the words of a step. Each reading that fails
-// leaves the reason in step.error.
+// scenario_commands.cpp: the words of a step, the window and document
+// object they name. Each reading that fails leaves the reason in step.error.
 std::string Arg(const STEP& s, size_t i);
 bool Int(STEP& s, size_t i, long* v);
 bool Float(STEP& s, size_t i, float* v);
 bool OnOff(STEP& s, size_t i, bool* on);
-// The window of a target word; NULL with the reason in the step.
 HWND Window(STEP& s, const std::string& word, SCN_TARGET* t);
-// A document object by name (as the host shows it) or by #index.
 RH_OBJECT* Object(STEP& s, const std::string& word, int* index);
 // The window of a target word and the point of it on the screen.
 bool Point(STEP& s, const std::string& word, SCN_TARGET* t, HWND* hwnd, POINT* p);
