@@ -16,8 +16,8 @@
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
 #include "anim/motion_import.h"
-#include "host/codepage.h"
-#include "host/text.h"
+#include "base/codepage.h"
+#include "base/text.h"
 #include "model/bone.h"
 #include "model/model.h"
 

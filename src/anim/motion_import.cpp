@@ -11,8 +11,8 @@
 #include "anim/humanoid_names.h"
 #include "anim/motion.h"
 #include "anim/retarget.h"
-#include "controller/log.h"
-#include "host/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "model/bone.h"
 #include "model/model.h"
 

@@ -4,6 +4,7 @@
 
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
+#include "base/umess.h"
 #include "demo/humanoid.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
@@ -12,7 +13,6 @@
 #include "resources/ids.h"
 #include "tests/controller/fake_panels.h"
 #include "ui/ureg.h"
-#include "ui/umess.h"
 
 // ---- input and screen helpers
 
