@@ -50,7 +50,7 @@ i=0
 while [ "$i" -lt "$frames" ]; do
   echo "gif-frame 25" >>"$frames_file"
   # Pictures of their own: the kicks of the shared capture.
-  case $i in 6 | 20 | 33) echo "render-views 08_frame_$((i * 10))" >>"$frames_file" ;; esac
+  case $i in 6 | 20 | 33) echo "render-views 07_frame_$((i * 10))" >>"$frames_file" ;; esac
   echo "click \"トラック\"/1377" >>"$frames_file"
   i=$((i + 1))
 done

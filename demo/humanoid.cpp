@@ -61,7 +61,7 @@ struct PART {
   VEC3 a, b;
   float r0, r1;
   int group;
-  const char* owner;  // the bone the part moves with
+  std::string owner;  // the bone the part moves with
   VEC3 lo, hi;        // bounds
 };
 
@@ -112,8 +112,8 @@ class BODY {
     Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(0, 135, -0.5f), VEC3(15.5f, 9, 9.5f));
     for (float s : {1.0f, -1.0f}) {
       Ellipsoid(TORSO, "CC_Base_Spine02", VEC3(7.5f * s, 131, 4.5f), VEC3(7.5f, 6, 4.5f));
-      Cone(TORSO, s > 0 ? "CC_Base_L_Clavicle" : "CC_Base_R_Clavicle", VEC3(0, 144.5f, -1.5f), 6,
-           VEC3(15 * s, 141, -1), 5);
+      Cone(TORSO, s > 0 ? "CC_Base_L_Clavicle" : "CC_Base_R_Clavicle", VEC3(0, 144.5f, -1.5f), 6, VEC3(15 * s, 141, -1),
+           5);
     }
     // The neck and the head, with a face.
     Cone(HEAD, "CC_Base_NeckTwist01", VEC3(0, 141, -1.5f), 6, VEC3(0, 156, -0.5f), 5.2f);
@@ -124,38 +124,29 @@ class BODY {
       Ellipsoid(HEAD, "CC_Base_Head", VEC3(8.3f * s, 161.5f, -0.5f), VEC3(1.4f, 3, 2.1f));
       Hole(HEAD, VEC3(3.3f * s, 164.5f, 8.9f), 1.6f);
     }
-    // The arms, ending in mitten hands with a thumb.
+    // The arms, ending in mitten hands with a thumb, and the legs, standing
+    // on flat soles; left (+x), then right.
     for (int side = 0; side < 2; ++side) {
       float s = side == 0 ? 1.0f : -1.0f;
+      auto bone = [side](const char* part) { return std::string(side == 0 ? "CC_Base_L_" : "CC_Base_R_") + part; };
       int g = side == 0 ? ARM_L : ARM_R;
-      const char* upper = side == 0 ? "CC_Base_L_Upperarm" : "CC_Base_R_Upperarm";
-      const char* fore = side == 0 ? "CC_Base_L_Forearm" : "CC_Base_R_Forearm";
-      const char* hand = side == 0 ? "CC_Base_L_Hand" : "CC_Base_R_Hand";
-      Ellipsoid(g, upper, VEC3(17.5f * s, 140, -0.5f), VEC3(7, 6.2f, 6.4f));
-      Cone(g, upper, VEC3(17 * s, 140.5f, -0.5f), 5.3f, VEC3(45 * s, 140.5f, -0.5f), 4);
-      Ellipsoid(g, upper, VEC3(31 * s, 141.2f, 0.4f), VEC3(9, 4.3f, 4.3f));
-      Cone(g, fore, VEC3(45 * s, 140.5f, -0.6f), 4.1f, VEC3(69 * s, 140.5f, -0.5f), 2.8f);
-      Ellipsoid(g, fore, VEC3(52 * s, 140.8f, -0.3f), VEC3(8, 4.3f, 4.4f));
-      Ellipsoid(g, hand, VEC3(76 * s, 140.3f, -0.4f), VEC3(6.5f, 2, 4.4f));
-      Ellipsoid(g, hand, VEC3(83.5f * s, 140, -0.4f), VEC3(5.2f, 1.6f, 4.1f));
-      Cone(g, hand, VEC3(72 * s, 139.6f, 3.2f), 1.4f, VEC3(77.5f * s, 139.2f, 7.3f), 1.1f);
-    }
-    // The legs, standing on flat soles.
-    for (int side = 0; side < 2; ++side) {
-      float s = side == 0 ? 1.0f : -1.0f;
-      int g = side == 0 ? LEG_L : LEG_R;
-      const char* thigh = side == 0 ? "CC_Base_L_Thigh" : "CC_Base_R_Thigh";
-      const char* calf = side == 0 ? "CC_Base_L_Calf" : "CC_Base_R_Calf";
-      const char* foot = side == 0 ? "CC_Base_L_Foot" : "CC_Base_R_Foot";
-      const char* toes = side == 0 ? "CC_Base_L_ToeBase" : "CC_Base_R_ToeBase";
-      Cone(g, thigh, VEC3(9.5f * s, 90, 0), 8, VEC3(10 * s, 49, 0.3f), 5.3f);
-      Ellipsoid(g, thigh, VEC3(10 * s, 72, 2), VEC3(6.8f, 15, 6.3f));
-      Ellipsoid(g, calf, VEC3(10 * s, 49, 0.9f), VEC3(5.3f, 5.6f, 5.3f));
-      Cone(g, calf, VEC3(10 * s, 49, 0), 4.9f, VEC3(10.5f * s, 9, -1.5f), 3.1f);
-      Ellipsoid(g, calf, VEC3(10.2f * s, 35, -3), VEC3(5, 10, 4.8f));
-      Ellipsoid(g, foot, VEC3(10.5f * s, 8, -1.5f), VEC3(3.6f, 3.4f, 3.6f));
-      Cone(g, foot, VEC3(10.5f * s, 4, -4), 3.6f, VEC3(10.5f * s, 3.2f, 11.5f), 3.1f);
-      Cone(g, toes, VEC3(10.5f * s, 3, 11.5f), 3, VEC3(10.5f * s, 2.4f, 17.5f), 2.3f);
+      Ellipsoid(g, bone("Upperarm"), VEC3(17.5f * s, 140, -0.5f), VEC3(7, 6.2f, 6.4f));
+      Cone(g, bone("Upperarm"), VEC3(17 * s, 140.5f, -0.5f), 5.3f, VEC3(45 * s, 140.5f, -0.5f), 4);
+      Ellipsoid(g, bone("Upperarm"), VEC3(31 * s, 141.2f, 0.4f), VEC3(9, 4.3f, 4.3f));
+      Cone(g, bone("Forearm"), VEC3(45 * s, 140.5f, -0.6f), 4.1f, VEC3(69 * s, 140.5f, -0.5f), 2.8f);
+      Ellipsoid(g, bone("Forearm"), VEC3(52 * s, 140.8f, -0.3f), VEC3(8, 4.3f, 4.4f));
+      Ellipsoid(g, bone("Hand"), VEC3(76 * s, 140.3f, -0.4f), VEC3(6.5f, 2, 4.4f));
+      Ellipsoid(g, bone("Hand"), VEC3(83.5f * s, 140, -0.4f), VEC3(5.2f, 1.6f, 4.1f));
+      Cone(g, bone("Hand"), VEC3(72 * s, 139.6f, 3.2f), 1.4f, VEC3(77.5f * s, 139.2f, 7.3f), 1.1f);
+      g = side == 0 ? LEG_L : LEG_R;
+      Cone(g, bone("Thigh"), VEC3(9.5f * s, 90, 0), 8, VEC3(10 * s, 49, 0.3f), 5.3f);
+      Ellipsoid(g, bone("Thigh"), VEC3(10 * s, 72, 2), VEC3(6.8f, 15, 6.3f));
+      Ellipsoid(g, bone("Calf"), VEC3(10 * s, 49, 0.9f), VEC3(5.3f, 5.6f, 5.3f));
+      Cone(g, bone("Calf"), VEC3(10 * s, 49, 0), 4.9f, VEC3(10.5f * s, 9, -1.5f), 3.1f);
+      Ellipsoid(g, bone("Calf"), VEC3(10.2f * s, 35, -3), VEC3(5, 10, 4.8f));
+      Ellipsoid(g, bone("Foot"), VEC3(10.5f * s, 8, -1.5f), VEC3(3.6f, 3.4f, 3.6f));
+      Cone(g, bone("Foot"), VEC3(10.5f * s, 4, -4), 3.6f, VEC3(10.5f * s, 3.2f, 11.5f), 3.1f);
+      Cone(g, bone("ToeBase"), VEC3(10.5f * s, 3, 11.5f), 3, VEC3(10.5f * s, 2.4f, 17.5f), 2.3f);
     }
   }
 
@@ -184,15 +175,15 @@ class BODY {
   }
 
   // The bone of the part nearest to p.
-  const char* Owner(const VEC3& p) const {
-    const char* best = kJoints[0].name;
+  const std::string& Owner(const VEC3& p) const {
+    const std::string* best = &parts_[0].owner;
     float nearest = 1e30f;
     for (const PART& part : parts_) {
       if (part.shape == HOLE) continue;
       float d = fabsf(Distance(part, p));
-      if (d < nearest) nearest = d, best = part.owner;
+      if (d < nearest) nearest = d, best = &part.owner;
     }
-    return best;
+    return *best;
   }
 
  private:
@@ -213,10 +204,10 @@ class BODY {
     part.hi = hi + m;
     parts_.push_back(part);
   }
-  void Ellipsoid(int group, const char* owner, const VEC3& c, const VEC3& r) {
+  void Ellipsoid(int group, const std::string& owner, const VEC3& c, const VEC3& r) {
     Add(PART{ELLIPSOID, c, r, 0, 0, group, owner, VEC3(), VEC3()}, c - r, c + r);
   }
-  void Cone(int group, const char* owner, const VEC3& a, float r0, const VEC3& b, float r1) {
+  void Cone(int group, const std::string& owner, const VEC3& a, float r0, const VEC3& b, float r1) {
     float r = std::max(r0, r1);
     VEC3 lo(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::min(a.z, b.z) - r);
     VEC3 hi(std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, std::max(a.z, b.z) + r);
@@ -393,17 +384,17 @@ void BuildHumanoid(HUMANOID_MESH* out) {
       }
 
   // The head's points last, so that they are one range.
-  std::vector<const char*> owner(points.size());
-  for (size_t p = 0; p < points.size(); ++p) owner[p] = body.Owner(points[p]);
+  std::vector<const std::string*> owner(points.size());
+  for (size_t p = 0; p < points.size(); ++p) owner[p] = &body.Owner(points[p]);
   std::vector<int> order(points.size()), place(points.size());
   for (size_t p = 0; p < points.size(); ++p) order[p] = static_cast<int>(p);
-  auto is_head = [&](int p) { return strcmp(owner[static_cast<size_t>(p)], "CC_Base_Head") == 0; };
+  auto is_head = [&](int p) { return *owner[static_cast<size_t>(p)] == "CC_Base_Head"; };
   std::stable_partition(order.begin(), order.end(), [&](int p) { return !is_head(p); });
   for (size_t n = 0; n < order.size(); ++n) {
     int p = order[n];
     place[static_cast<size_t>(p)] = static_cast<int>(n);
     out->vertices.push_back(points[static_cast<size_t>(p)] * UNIT);
-    out->owners.push_back(owner[static_cast<size_t>(p)]);
+    out->owners.push_back(*owner[static_cast<size_t>(p)]);
     if (!is_head(p)) out->head_first = static_cast<int>(n) + 1;
   }
   for (HUMANOID_FACE& f : out->faces)

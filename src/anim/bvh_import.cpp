@@ -54,23 +54,27 @@ BVH_BONES AddBvhBones(DL_MODEL* model, const BVH_DOC& doc, float scale) {
   return made;
 }
 
+MAT44 BvhFramePose(const BVH_NODE& n, const BVH_FRAME& f, float scale, VEC3* position) {
+  MAT44 rot;
+  for (uint8_t c : n.channels) {
+    switch (c) {
+      case BVH_XPOS: position->x = f.v[0] * scale; break;
+      case BVH_YPOS: position->y = f.v[1] * scale; break;
+      case BVH_ZPOS: position->z = f.v[2] * scale; break;
+      case BVH_XROT: rot.RotateX(-(f.v[3] * 0.017453292f)); break;
+      case BVH_YROT: rot.RotateY(-(f.v[4] * 0.017453292f)); break;
+      case BVH_ZROT: rot.RotateZ(-(f.v[5] * 0.017453292f)); break;
+    }
+  }
+  return rot;
+}
+
 void KeyBvhFrames(DL_MOTBONE* t, const BVH_NODE& n, float scale, const VEC3* shift) {
   bool rotates = false, moves = false;
   for (uint8_t c : n.channels) (c >= BVH_XROT ? rotates : moves) = true;
   for (size_t r = 0; r < n.frames.size(); ++r) {
-    const BVH_FRAME& f = n.frames[r];
-    MAT44 rot;
     VEC3 trs;
-    for (uint8_t c : n.channels) {
-      switch (c) {
-        case BVH_XPOS: trs.x = f.v[0] * scale; break;
-        case BVH_YPOS: trs.y = f.v[1] * scale; break;
-        case BVH_ZPOS: trs.z = f.v[2] * scale; break;
-        case BVH_XROT: rot.RotateX(-(f.v[3] * 0.017453292f)); break;
-        case BVH_YROT: rot.RotateY(-(f.v[4] * 0.017453292f)); break;
-        case BVH_ZROT: rot.RotateZ(-(f.v[5] * 0.017453292f)); break;
-      }
-    }
+    MAT44 rot = BvhFramePose(n, n.frames[r], scale, &trs);
     if (shift != nullptr) trs += *shift;
     float frame = static_cast<float>(r);
     if (rotates) t->rot.SetKey(frame, DL_VALUE::Quat(rot.ToQuat()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/umess.h"
+#include "math/mat44.h"
 #include "math/vector.h"
 
 struct DL_MODEL;
@@ -14,6 +15,7 @@ struct DL_MOTBONE;
 struct DL_BONE;
 struct BVH_DOC;
 struct BVH_NODE;
+struct BVH_FRAME;
 
 // Each joint of a document with the bone made from it, in the file's order.
 typedef std::vector<std::pair<const BVH_NODE*, DL_BONE*>> BVH_BONES;
@@ -27,6 +29,10 @@ DL_MOT* ApplyBvh(DL_MODEL* model, const BVH_DOC& doc, float scale);
 // Only the bones: one per joint, as a further tree after the existing
 // top-level bones.
 BVH_BONES AddBvhBones(DL_MODEL* model, const BVH_DOC& doc, float scale);
+// The rotation a frame's channels give the node, turned in their declared
+// order; the position values it declares, scaled, go into the matching
+// components of *position.
+MAT44 BvhFramePose(const BVH_NODE& node, const BVH_FRAME& frame, float scale, VEC3* position);
 // The node's frames as keys of the track, key r for record r: a rotation
 // key when the node has rotation channels, a translation key (moved by
 // shift when one is given) when it has position channels.

@@ -47,22 +47,12 @@ bool NearIdentity(const MAT44& r) {
   return true;
 }
 
-// A joint's pose in one frame as the BVH import reads its channels: the
-// rotations in declared order, and its offset with each declared position
-// component replaced by the channel's value, as the format means it.
+// A joint's pose in one frame as the BVH import reads its channels, but
+// with each declared position component replacing the offset's, as the
+// format means it.
 MAT44 JointLocal(const BVH_NODE& n, const BVH_FRAME& f, float scale) {
-  MAT44 m;
   VEC3 t = n.offset * scale;
-  for (uint8_t c : n.channels) {
-    switch (c) {
-      case BVH_XPOS: t.x = f.v[0] * scale; break;
-      case BVH_YPOS: t.y = f.v[1] * scale; break;
-      case BVH_ZPOS: t.z = f.v[2] * scale; break;
-      case BVH_XROT: m.RotateX(-(f.v[3] * 0.017453292f)); break;
-      case BVH_YROT: m.RotateY(-(f.v[4] * 0.017453292f)); break;
-      case BVH_ZROT: m.RotateZ(-(f.v[5] * 0.017453292f)); break;
-    }
-  }
+  MAT44 m = BvhFramePose(n, f, scale, &t);
   m.SetTranslation(t);
   return m;
 }
