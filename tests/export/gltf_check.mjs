@@ -4,8 +4,10 @@
 // and compared vertex by vertex with the plug-in's own pose of the same
 // frame (`rigvane pose`).
 //
-//   node gltf_check.mjs NODE_DIR RIGVANE WORK DOC.xml...
+//   node gltf_check.mjs NODE_DIR RIGVANE WORK FILE...
 //
+// A FILE ending in .xml is a document, exported and posed as above; any
+// other is a glTF file written already, which the validator checks.
 // NODE_DIR holds node_modules with the pinned packages (scripts/bootstrap
 // installs them); WORK receives the exported files. Prints one line per
 // document and ends with "N passed, N failed".
@@ -17,7 +19,7 @@ import { pathToFileURL } from 'node:url';
 
 const [nodeDir, tool, work, ...docs] = process.argv.slice(2);
 if (!docs.length) {
-  console.error('usage: node gltf_check.mjs NODE_DIR RIGVANE WORK DOC.xml...');
+  console.error('usage: node gltf_check.mjs NODE_DIR RIGVANE WORK FILE...');
   process.exit(2);
 }
 const modules = path.resolve(nodeDir, 'node_modules');
@@ -184,15 +186,23 @@ fs.mkdirSync(work, { recursive: true });
 for (const doc of docs) {
   const stem = path.basename(doc, '.xml');
   try {
+    if (!doc.endsWith('.xml')) {
+      await validate(doc);
+      console.log(`ok ${path.basename(doc)}: valid`);
+      ++passed;
+      continue;
+    }
     const glb = path.join(work, `${stem}.glb`);
     const summary = JSON.parse(run(['gltf', doc, glb]));
     await validate(glb);
-    let compared = await checkPoses(doc, glb, undefined);
+    // Poses are compared where no vertex lost an influence.
+    const posed = summary.over_four === 0;
+    let compared = posed ? await checkPoses(doc, glb, undefined) : 0;
     // The JSON form with its buffer beside it, at another scale.
     const gltfFile = path.join(work, `${stem}.gltf`);
     run(['gltf', doc, gltfFile, '--scale', '1']);
     await validate(gltfFile);
-    compared += await checkPoses(doc, gltfFile, 1);
+    if (posed) compared += await checkPoses(doc, gltfFile, 1);
     console.log(`ok ${stem}: ${JSON.stringify(summary)}, ${compared} vertex poses compared`);
     ++passed;
   } catch (e) {

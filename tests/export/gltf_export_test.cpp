@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -408,11 +409,10 @@ std::string ReadAll(const std::string& path) {
 
 TEST_F(GltfExportTest, FilesAreWrittenWholeOrNotAtAll) {
   BuildCase(CASE_FIGURE, model);
-  std::string dir = ::testing::TempDir() + "gltf_files";
-  mkdir(dir.c_str(), 0700);
+  std::string dir = ::testing::TempDir() + "rigvane_gltf";
   const DL_MOT* bad;
-  ASSERT_EQ(ExportGltf(model, (dir + "/a.glb").c_str(), 1, &summary, &bad), GLTF_WRITTEN);
-  std::string glb = ReadAll(dir + "/a.glb");
+  ASSERT_EQ(ExportGltf(model, (dir + "_a.glb").c_str(), 1, &summary, &bad), GLTF_WRITTEN);
+  std::string glb = ReadAll(dir + "_a.glb");
   ASSERT_GT(glb.size(), 20u);
   EXPECT_EQ(glb.substr(0, 4), "glTF");
   uint32_t length;
@@ -421,20 +421,21 @@ TEST_F(GltfExportTest, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_EQ(glb.size() % 4, 0u);
 
   // ".gltf" in any case: JSON, and the buffer beside it under the stem.
-  ASSERT_EQ(ExportGltf(model, (dir + "/b c.GLTF").c_str(), 1, &summary, &bad), GLTF_WRITTEN);
-  std::string json = ReadAll(dir + "/b c.GLTF");
-  EXPECT_NE(json.find("\"uri\":\"b%20c.bin\""), std::string::npos) << json.substr(json.size() - 200);
-  EXPECT_GT(ReadAll(dir + "/b c.bin").size(), 0u);
+  ASSERT_EQ(ExportGltf(model, (dir + "_b c.GLTF").c_str(), 1, &summary, &bad), GLTF_WRITTEN);
+  std::string json = ReadAll(dir + "_b c.GLTF");
+  EXPECT_NE(json.find("\"uri\":\"rigvane_gltf_b%20c.bin\""), std::string::npos) << json.substr(json.size() - 200);
+  EXPECT_GT(ReadAll(dir + "_b c.bin").size(), 0u);
 
   // A failed write leaves both files as they were.
-  std::string before_json = ReadAll(dir + "/b c.GLTF"), before_bin = ReadAll(dir + "/b c.bin");
-  chmod((dir + "/b c.GLTF").c_str(), 0400);
+  std::string before_json = ReadAll(dir + "_b c.GLTF"), before_bin = ReadAll(dir + "_b c.bin");
+  chmod((dir + "_b c.GLTF").c_str(), 0400);
   model->motions[0]->SetEndFrame(60);
-  EXPECT_EQ(ExportGltf(model, (dir + "/b c.GLTF").c_str(), 1, &summary, &bad), GLTF_NOT_WRITTEN);
-  EXPECT_EQ(ReadAll(dir + "/b c.GLTF"), before_json);
-  EXPECT_EQ(ReadAll(dir + "/b c.bin"), before_bin);
-  chmod((dir + "/b c.GLTF").c_str(), 0600);
-  EXPECT_EQ(ExportGltf(model, (dir + "/missing/x.glb").c_str(), 1, &summary, &bad), GLTF_NOT_WRITTEN);
+  EXPECT_EQ(ExportGltf(model, (dir + "_b c.GLTF").c_str(), 1, &summary, &bad), GLTF_NOT_WRITTEN);
+  EXPECT_EQ(ReadAll(dir + "_b c.GLTF"), before_json);
+  EXPECT_EQ(ReadAll(dir + "_b c.bin"), before_bin);
+  chmod((dir + "_b c.GLTF").c_str(), 0600);
+  EXPECT_EQ(ExportGltf(model, (dir + "_missing/x.glb").c_str(), 1, &summary, &bad), GLTF_NOT_WRITTEN);
+  for (const char* name : {"_a.glb", "_b c.GLTF", "_b c.bin"}) remove((dir + name).c_str());
 }
 
 }  // namespace
