@@ -5,6 +5,7 @@
 #include "host/host_table.h"
 #include "host/host_event_depth.h"
 #include "host/plugin_entry.h"
+#include "host/text.h"
 #include "mesh/obj.h"
 #include "model/model.h"
 #include "persist/document_schema.h"
@@ -192,11 +193,12 @@ void DLMAIN::OnHostMinimize(MQDocument doc, BOOL minimised) {
 
 // ---- documents
 
-void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
+void DLMAIN::OnNewDocument(MQDocument doc, const char* filename, NEW_DOC_PARAM* param) {
   if (!enabled) return;
   StopPlayback();
   DLLog("OnNewDocument");
   document = doc;
+  CopyText(document_path, sizeof document_path, filename);
   bone_changed = TRUE;
   if (model != nullptr) {
     // A host that opens without closing first: the old data goes.
@@ -255,9 +257,11 @@ void DLMAIN::OnEndDocument(MQDocument doc) {
   RedrawAndRefresh();
 }
 
-void DLMAIN::OnSaveDocument(MQDocument doc, const char*, SAVE_DOC_PARAM* param) {
+void DLMAIN::OnSaveDocument(MQDocument doc, const char* filename, SAVE_DOC_PARAM* param) {
   if (!enabled) return;
   DLLog("OnSaveDocument");
+  // Saved under another name: that is the document's name from now on.
+  if (filename != nullptr && filename[0] != '\0') CopyText(document_path, sizeof document_path, filename);
   if (model == nullptr) return;
   PointModelAt(doc);
   StopPlayback();
