@@ -60,6 +60,14 @@ cp "$here/../tests/scenarios/layout.inc" "$out/layout.inc"
 "$server" -w
 rm -f "$frames_file" "$out/layout.inc"
 
+# What the glTF export wrote, as the Khronos validator and three.js read it.
+node_dir="$here/../build/node"
+if [ -f "$out/character.glb" ] && [ -d "$node_dir/node_modules" ]; then
+  gltf=$(node "$here/../tests/export/gltf_check.mjs" "$node_dir" - - "$out/character.glb" | head -1)
+  echo "glTF: $gltf" >>"$out/report.txt"
+  case "$gltf" in ok*) ;; *) echo "fail character.glb: $gltf" >"$out/result.txt" ;; esac
+fi
+
 [ -f "$out/report.txt" ] && cat "$out/report.txt"
 status=failed
 [ -f "$out/result.txt" ] && read -r status rest <"$out/result.txt"

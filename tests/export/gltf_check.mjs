@@ -9,7 +9,8 @@
 // A FILE ending in .xml is a document, exported and posed as above; any
 // other is a glTF file written already, which the validator checks.
 // NODE_DIR holds node_modules with the pinned packages (scripts/bootstrap
-// installs them); WORK receives the exported files. Prints one line per
+// installs them); WORK receives the exported files (RIGVANE and WORK are
+// not used when every FILE is a glTF file). Prints one line per
 // document and ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -182,16 +183,21 @@ async function checkPoses(doc, file, scale) {
 
 let passed = 0;
 let failed = 0;
-fs.mkdirSync(work, { recursive: true });
 for (const doc of docs) {
   const stem = path.basename(doc, '.xml');
   try {
     if (!doc.endsWith('.xml')) {
       await validate(doc);
-      console.log(`ok ${path.basename(doc)}: valid`);
+      const json = (await load(doc)).parser.json;
+      const count = (list) => (list ?? []).length;
+      const targets = (json.meshes ?? []).reduce((n, m) => n + count(m.primitives[0].targets), 0);
+      console.log(`ok ${path.basename(doc)}: valid; ${count(json.meshes)} meshes, ` +
+        `${count(json.skins?.[0]?.joints) - (json.skins ? 1 : 0)} joints, ${count(json.animations)} animations, ` +
+        `${targets} morph targets`);
       ++passed;
       continue;
     }
+    fs.mkdirSync(work, { recursive: true });
     const glb = path.join(work, `${stem}.glb`);
     const summary = JSON.parse(run(['gltf', doc, glb]));
     await validate(glb);
