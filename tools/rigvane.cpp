@@ -17,6 +17,7 @@
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
 #include "export/gltf_export.h"
+#include "export/gltf_writer.h"
 #include "host/codepage.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
@@ -81,23 +82,6 @@ const char kHelp[] =
 
 // The reader's messages, shown only when the file is refused.
 void Collect(void* user, const char* text) { *static_cast<std::string*>(user) += AnsiToUtf8(text); }
-
-std::string Json(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char b[8];
-      snprintf(b, sizeof b, "\\u%04x", c);
-      out += b;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 // JSON has no infinity and no NaN: a value that is not finite (a pivot
 // whose scaled offsets add up beyond float, say) is written as null.
@@ -239,12 +223,12 @@ int PoseCommand(int argc, char** argv) {
   char head[160];
   snprintf(head, sizeof head, "\"frame\": %.9g, \"rate\": %s, \"time\": %.9g", frame, Number(motion->rate).c_str(),
            (frame - motion->start_frame) / motion->rate);
-  std::string out = "{\"motion\": " + Json(name) + ", " + head + ", \"objects\": [";
+  std::string out = "{\"motion\": " + JsonString(name) + ", " + head + ", \"objects\": [";
   bool first = true;
   for (const DL_OBJ* o : ExportedObjects(&model)) {
     char object_name[1024] = "";
     MQObj_GetName(o->source, object_name, sizeof object_name);
-    out += (first ? "" : ", ") + std::string("{\"name\": ") + Json(AnsiToUtf8(object_name)) +
+    out += (first ? "" : ", ") + std::string("{\"name\": ") + JsonString(AnsiToUtf8(object_name)) +
            ", \"visible\": " + (o->HasFlag(OBJ_VISIBLE_IN_POSE) ? "true" : "false") + ", \"positions\": [";
     for (size_t v = 0; v < o->vertices.size(); ++v) out += (v ? ", " : "") + Vec(o->vertices[v]->skinned_pos * scale);
     out += "]}";
@@ -318,7 +302,7 @@ int main(int argc, char** argv) {
                     ", \"bones\": [";
   for (size_t i = 0; i < bones.size(); ++i) {
     const DL_BONE* b = bones[i];
-    out += (i ? ", " : "") + std::string("{\"name\": ") + Json(AnsiToUtf8(b->name)) +
+    out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(AnsiToUtf8(b->name)) +
            ", \"parent\": " + std::to_string(b->parent != nullptr ? index_of(b->parent) : -1) +
            ", \"pivot\": " + Vec(b->pivot) + ", \"target\": " + Vec(b->target) + ", \"roll\": " + Vec(b->roll) + "}";
   }

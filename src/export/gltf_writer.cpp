@@ -24,23 +24,6 @@ enum : int {
   TARGET_NONE = 0,
 };
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char b[8];
-      snprintf(b, sizeof b, "\\u%04x", c);
-      out += b;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // A float as the shortest text that reads back as the same float.
 std::string Number(float v) {
   char b[32];
@@ -114,7 +97,7 @@ class WRITER {
     for (size_t i = 0; i < count * width; ++i) ok = ok && isfinite(v[i]);
     int view = View(v, count * width * sizeof(float), target);
     std::string a = "{\"bufferView\":" + std::to_string(view) + ",\"componentType\":5126,\"count\":" +
-                    std::to_string(count) + ",\"type\":" + Quoted(Type(width));
+                    std::to_string(count) + ",\"type\":" + JsonString(Type(width));
     if (bounds && count > 0) {
       std::vector<float> lo(v, v + width), hi(v, v + width);
       for (size_t i = 1; i < count; ++i)
@@ -140,7 +123,7 @@ class WRITER {
     int view = View(bytes.data(), bytes.size(), target);
     accessors.push_back("{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" +
                         std::to_string(component) + ",\"count\":" + std::to_string(v.size() / width) +
-                        ",\"type\":" + Quoted(Type(width)) + "}");
+                        ",\"type\":" + JsonString(Type(width)) + "}");
     return static_cast<int>(accessors.size()) - 1;
   }
 
@@ -160,7 +143,7 @@ const float* Flat(const std::vector<VEC3>& v) { return v.empty() ? nullptr : &v[
 
 std::string NodeJson(const GLTF_ASSET& asset, size_t index) {
   const GLTF_NODE& n = asset.nodes[index];
-  std::string j = "{\"name\":" + Quoted(n.name);
+  std::string j = "{\"name\":" + JsonString(n.name);
   std::vector<int> children;
   for (size_t c = 0; c < asset.nodes.size(); ++c)
     if (asset.nodes[c].parent == static_cast<int>(index)) children.push_back(static_cast<int>(c));
@@ -203,18 +186,18 @@ std::string MeshJson(const GLTF_MESH& m, WRITER* w, size_t joint_count) {
     if (!targets.empty()) j += ",\"targets\":" + Join(targets);
     primitives.push_back(j + "}");
   }
-  std::string j = "{\"name\":" + Quoted(m.name) + ",\"primitives\":" + Join(primitives);
+  std::string j = "{\"name\":" + JsonString(m.name) + ",\"primitives\":" + Join(primitives);
   if (!m.targets.empty()) {
     std::vector<float> zeros(m.targets.size(), 0.0f);
     std::vector<std::string> names;
-    for (const std::string& name : m.target_names) names.push_back(Quoted(name));
+    for (const std::string& name : m.target_names) names.push_back(JsonString(name));
     j += ",\"weights\":" + Numbers(zeros.data(), zeros.size()) + ",\"extras\":{\"targetNames\":" + Join(names) + "}";
   }
   return j + "}";
 }
 
 std::string MaterialJson(const GLTF_MATERIAL& m) {
-  std::string j = "{\"name\":" + Quoted(m.name) + ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" +
+  std::string j = "{\"name\":" + JsonString(m.name) + ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" +
                   Numbers(m.colour, 4) + ",\"metallicFactor\":0,\"roughnessFactor\":1}";
   if (m.colour[3] < 1) j += ",\"alphaMode\":\"BLEND\"";
   return j + "}";
@@ -255,12 +238,29 @@ std::string AnimationJson(const GLTF_ANIMATION& a, WRITER* w) {
     }
     channels.push_back("{\"sampler\":" + std::to_string(samplers.size() - 1) + ",\"target\":" + target + "}");
   }
-  return "{\"name\":" + Quoted(a.name) + ",\"channels\":" + Join(channels) + ",\"samplers\":" + Join(samplers) +
+  return "{\"name\":" + JsonString(a.name) + ",\"channels\":" + Join(channels) + ",\"samplers\":" + Join(samplers) +
          ",\"extras\":{\"rate\":" + Number(a.rate) + ",\"start_frame\":" + Number(a.start_frame) +
          ",\"end_frame\":" + Number(a.end_frame) + ",\"loop\":" + (a.loop ? "true" : "false") + "}}";
 }
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char b[8];
+      snprintf(b, sizeof b, "\\u%04x", c);
+      out += b;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
 
 bool FormatGltf(const GLTF_ASSET& asset, const char* bin_uri, std::string* json, std::string* bin) {
   WRITER w;
@@ -298,7 +298,7 @@ bool FormatGltf(const GLTF_ASSET& asset, const char* bin_uri, std::string* json,
   while (w.bin.size() % 4 != 0) w.bin += '\0';
   if (!w.bin.empty()) {
     j += ",\"buffers\":[{\"byteLength\":" + std::to_string(w.bin.size());
-    if (bin_uri != nullptr) j += ",\"uri\":" + Quoted(UriEscaped(bin_uri));
+    if (bin_uri != nullptr) j += ",\"uri\":" + JsonString(UriEscaped(bin_uri));
     j += "}]";
   }
   j += "}";

@@ -12,5 +12,8 @@
 // what a glTF file can hold.
 bool FormatGltf(const GLTF_ASSET& asset, const char* bin_uri, std::string* json, std::string* bin);
 
+// UTF-8 text as a JSON string, quoted and escaped.
+std::string JsonString(const std::string& text);
+
 // One binary glTF file of the JSON text and the buffer.
 bool PackGlb(const std::string& json, const std::string& bin, std::string* glb);
