@@ -9,10 +9,6 @@
 
 namespace {
 
-// Whole frames baked into one animation's channel at most: enough for
-// motions of hours at 30 frames a second.
-const long kBakeBudget = 1L << 20;
-
 enum SEGMENT_KIND { SEG_HELD, SEG_LINE, SEG_CURVE };
 
 bool Linear(int32_t tag) {
@@ -39,12 +35,12 @@ void AddWholeFrames(float a, float b, std::vector<SAMPLE>* out, long* budget) {
     out->push_back({static_cast<float>(f), false});
 }
 
-void ChannelSamples(const DL_CHANNEL& c, float start, float end, bool stepped, std::vector<SAMPLE>* out) {
+void ChannelSamples(const DL_CHANNEL& c, float start, float end, bool stepped, std::vector<SAMPLE>* out,
+                    long* budget) {
   std::vector<float> frames = {start};
   for (const DL_KEY* k : c.keys)
     if (k->frame > start && k->frame < end) frames.push_back(k->frame);
   if (end > start) frames.push_back(end);
-  long budget = kBakeBudget;
   for (size_t i = 0; i < frames.size(); ++i) {
     if (i > 0) {
       float a = frames[i - 1], b = frames[i];
@@ -53,7 +49,7 @@ void ChannelSamples(const DL_CHANNEL& c, float start, float end, bool stepped, s
       // it is a curve to it.
       if (stepped && kind == SEG_LINE) kind = SEG_CURVE;
       if (kind == SEG_CURVE) {
-        AddWholeFrames(a, b, out, &budget);
+        AddWholeFrames(a, b, out, budget);
       } else if (kind == SEG_HELD && !stepped) {
         SAMPLE held = {b, true};
         if (EvaluateChannel(c, ValueFrame(held)) != EvaluateChannel(c, b)) out->push_back(held);

@@ -21,10 +21,16 @@ struct SAMPLE {
 // The frame the sample's value is evaluated at.
 float ValueFrame(const SAMPLE& s);
 
+// Whole frames sampled in one export at most, over all its channels: so
+// many that only a motion of days needs more (it is then sampled at its
+// keys alone), and few enough to stay within a 32-bit process's memory.
+const long GLTF_WHOLE_FRAME_BUDGET = 1L << 22;
+
 // The samples of one channel over start .. end (just start when end is not
 // after it), ascending. stepped: the output holds each sample's value up to
-// the next (glTF's STEP).
-void ChannelSamples(const DL_CHANNEL& c, float start, float end, bool stepped, std::vector<SAMPLE>* out);
+// the next (glTF's STEP). Whole frames come out of *budget.
+void ChannelSamples(const DL_CHANNEL& c, float start, float end, bool stepped, std::vector<SAMPLE>* out,
+                    long* budget);
 
 // Samples of several channels as one ascending list without repeats.
 void MergeSamples(std::vector<SAMPLE>* samples);

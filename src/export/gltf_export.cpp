@@ -202,7 +202,7 @@ class BUILDER {
   template <typename F>
   GLTF_SAMPLER Sampled(const DL_MOT* m, const DL_CHANNEL& c, bool step, F value) {
     std::vector<SAMPLE> samples;
-    ChannelSamples(c, m->start_frame, m->end_frame, step, &samples);
+    ChannelSamples(c, m->start_frame, m->end_frame, step, &samples, &budget_);
     GLTF_SAMPLER s;
     s.step = step;
     SampleTimes(&samples, m->start_frame, m->rate, &s.times);
@@ -247,7 +247,7 @@ class BUILDER {
       const DL_MORPHTRACK* track = t->tracks.Find(m);
       channels.push_back(track != nullptr ? &track->weight : &rest_.weight);
       groups.push_back(t->group);
-      ChannelSamples(*channels.back(), m->start_frame, m->end_frame, false, &samples);
+      ChannelSamples(*channels.back(), m->start_frame, m->end_frame, false, &samples, &budget_);
     }
     MergeSamples(&samples);
     size_t n = channels.size();
@@ -262,11 +262,10 @@ class BUILDER {
       LimitGroupWeights(groups.data(), capped.data(), n);
       return capped != w;
     };
-    long budget = 1L << 20;
     size_t count = samples.size();
     for (size_t k = 1; k < count; ++k)
       if (limited(samples[k - 1]) || limited(samples[k]))
-        AddWholeFrames(samples[k - 1].frame, samples[k].frame, &samples, &budget);
+        AddWholeFrames(samples[k - 1].frame, samples[k].frame, &samples, &budget_);
     MergeSamples(&samples);
     GLTF_SAMPLER s;
     SampleTimes(&samples, m->start_frame, m->rate, &s.times);
@@ -302,6 +301,7 @@ class BUILDER {
   std::vector<int> material_of_;                      // host material + 1 -> material
   std::vector<OBJECT_NODE> objects_;
   REST_CHANNELS rest_;
+  long budget_ = GLTF_WHOLE_FRAME_BUDGET;
 };
 
 // The file name of a path as UTF-8: the system's paths are in the ANSI code

@@ -354,7 +354,8 @@ TEST_F(GltfExportTest, SamplesMeetTheStartTheEndAndHeldValues) {
   c.SetKey(20, DL_VALUE::Step(5));   // another type: the segment before it holds
   c.SetKey(40, DL_VALUE::Step(6));
   std::vector<SAMPLE> samples;
-  ChannelSamples(c, 5, 30, false, &samples);
+  long budget = 100;
+  ChannelSamples(c, 5, 30, false, &samples, &budget);
   std::vector<float> frames;
   std::vector<bool> before;
   for (const SAMPLE& s : samples) {
@@ -375,8 +376,14 @@ TEST_F(GltfExportTest, SamplesMeetTheStartTheEndAndHeldValues) {
   v.SetKey(0, DL_VALUE::Int(0));
   v.SetKey(4, DL_VALUE::Int(3));
   samples.clear();
-  ChannelSamples(v, 0, 4, true, &samples);
+  ChannelSamples(v, 0, 4, true, &samples, &budget);
   EXPECT_EQ(samples.size(), 5u);
+  EXPECT_EQ(budget, 97);
+  // Beyond the budget, the keys alone.
+  budget = 1;
+  samples.clear();
+  ChannelSamples(v, 0, 4, true, &samples, &budget);
+  EXPECT_EQ(samples.size(), 3u);
 
   // Samples closer than a float's step in seconds keep the later one.
   samples = {{0.5f, false}, {0.50000006f, false}};
