@@ -181,6 +181,36 @@ async function checkPoses(doc, file, scale) {
   return compared;
 }
 
+// The figure as a glTF viewer shows it, at rest, from in front (glTF's
+// front faces +Z): standing on the ground 1.7 m tall, its nose towards the
+// camera and its left hand (host +X) on the right of the picture, as the
+// host's front view shows it, so not mirrored.
+async function checkFacing(file) {
+  const gltf = await load(file);
+  gltf.scene.updateMatrixWorld(true);
+  const camera = new THREE.PerspectiveCamera(40, 1, 0.1, 100);
+  camera.position.set(0, 0.9, 5);
+  camera.lookAt(0, 0.9, 0);
+  camera.updateMatrixWorld();
+  const points = [];
+  for (const { object } of meshesOf(gltf)) {
+    const v = new THREE.Vector3();
+    for (let i = 0; i < object.geometry.attributes.position.count; ++i)
+      points.push(object.getVertexPosition(i, v).applyMatrix4(object.matrixWorld).clone());
+  }
+  const most = (key, sign) => points.reduce((a, b) => (sign * b[key] > sign * a[key] ? b : a));
+  const farthest = (key) => points.reduce((a, b) => (Math.abs(b[key]) > Math.abs(a[key]) ? b : a));
+  // The hand is what reaches farthest sideways, the nose farthest forwards
+  // or backwards: a mirrored figure has them on the other side.
+  const hand = farthest('x').clone().project(camera);
+  const nose = farthest('z');
+  const problems = [];
+  if (!(hand.x > 0.2)) problems.push(`the left hand is not on the right (${hand.x})`);
+  if (Math.abs(most('y', -1).y) > 1e-6 || Math.abs(most('y', 1).y - 1.7) > 1e-5) problems.push('not standing 1.7 m tall');
+  if (!(nose.z > 0.13 && nose.y > 1.5)) problems.push('the nose does not face +Z');
+  if (problems.length) throw new Error(`${file}: ${problems.join('; ')}`);
+}
+
 let passed = 0;
 let failed = 0;
 for (const doc of docs) {
@@ -209,6 +239,7 @@ for (const doc of docs) {
     run(['gltf', doc, gltfFile, '--scale', '1']);
     await validate(gltfFile);
     if (posed) compared += await checkPoses(doc, gltfFile, 1);
+    if (stem === 'figure') await checkFacing(glb);
     console.log(`ok ${stem}: ${JSON.stringify(summary)}, ${compared} vertex poses compared`);
     ++passed;
   } catch (e) {
