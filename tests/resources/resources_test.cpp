@@ -386,7 +386,7 @@ std::vector<Template> Templates() {
        {}},
       {106, kSizableTool, kTool, "デバッグ", 86, 153, {}, {}},
       {226, kDialogPart, 0, "", 220, 22,
-       {{kNoId, kLabel, "スケール(1単位のメートル):", 7, 6, 100, 10}, {1375, kEdit, "", 110, 4, 60, 13}},
+       {{kNoId, kLabel, "スケール(1単位のメートル):", 7, 6, 130, 10}, {1375, kEdit, "", 140, 4, 60, 13}},
        {}},
   };
 }
