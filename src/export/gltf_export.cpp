@@ -356,6 +356,10 @@ GLTF_RESULT BuildGltfAsset(const DL_MODEL* model, float scale, GLTF_ASSET* asset
   BUILDER b(model, scale, asset, summary);
   b.Skeleton();
   b.Objects();
+  // Joints that deform nothing are nodes alone: a skin no mesh uses is none.
+  bool skinned = false;
+  for (const GLTF_NODE& n : asset->nodes) skinned = skinned || n.skinned;
+  asset->has_skin = asset->has_skin && skinned;
   if (asset->nodes.empty()) return GLTF_EMPTY;
   if (!b.Animations(bad_motion)) return GLTF_BAD_RATE;
   return GLTF_WRITTEN;

@@ -241,6 +241,16 @@ TEST_F(GltfExportTest, WhatTheExtrasCarry) {
   EXPECT_EQ(asset.materials[2].name, "default");
 }
 
+TEST_F(GltfExportTest, BonesThatDeformNoMeshAreNodesWithoutASkin) {
+  BuildCase(CASE_FIGURE, model);
+  model->objects[0]->SetFlag(OBJ_USE_WEIGHT, false);
+  model->objects[0]->SetObjBone(model->FindBoneByName("chest"));
+  ASSERT_EQ(Build(), GLTF_WRITTEN);
+  EXPECT_FALSE(asset.has_skin);
+  EXPECT_EQ(asset.nodes.size(), 6u);  // the root, four joints, the body
+  ExpectPoseMatches(0, 10, GLTF_DEFAULT_SCALE);
+}
+
 TEST_F(GltfExportTest, TheFourStrongestInfluencesAreKeptAndCounted) {
   BuildCase(CASE_CROWDED, model);
   ASSERT_EQ(Build(), GLTF_WRITTEN);
