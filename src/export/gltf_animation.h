@@ -22,9 +22,9 @@ struct SAMPLE {
 float ValueFrame(const SAMPLE& s);
 
 // Whole frames sampled in one export at most, over all its channels: so
-// many that only a motion of days needs more (it is then sampled at its
+// many that only a motion of hours needs more (it is then sampled at its
 // keys alone), and few enough to stay within a 32-bit process's memory.
-const long GLTF_WHOLE_FRAME_BUDGET = 1L << 22;
+const long GLTF_WHOLE_FRAME_BUDGET = 1L << 20;
 
 // The samples of one channel over start .. end (just start when end is not
 // after it), ascending. stepped: the output holds each sample's value up to
