@@ -5,7 +5,7 @@
 
 #include <unordered_map>
 
-#include "host/codepage.h"
+#include "base/codepage.h"
 #include "host/host_table.h"
 #include "mesh/morph.h"
 #include "mesh/obj.h"

@@ -17,7 +17,7 @@
 #include "export/gltf_animation.h"
 #include "export/gltf_skeleton.h"
 #include "export/gltf_writer.h"
-#include "host/codepage.h"
+#include "base/codepage.h"
 
 namespace {
 
