@@ -8,6 +8,7 @@
 
 #include "../mesh/mesh_fixture.h"
 #include "persist/model_snapshot.h"
+#include "refhost/xml_file.h"
 #include "../model/tree_check.h"
 
 namespace {
@@ -454,6 +455,106 @@ TEST_F(DocumentReaderTest, FinishingTheLoadGivesWhatAFullRebindGives) {
 
   ASSERT_EQ(model->objects.size(), 3u);
   EXPECT_EQ(LoadedState(model), LoadedState(&rebound));
+}
+
+}  // namespace
+
+namespace {
+
+// A document exactly as the writer wrote it before morph targets, tracks of
+// objects and materials, every bone flag and exact numbers were stored: it
+// reads into the same model, bit for bit, as it always did.
+const char kWrittenBefore[] = R"(<Plugin>
+  <model ver="10000" make_bone_id="5" make_mot_id="2">
+    <bone name="腰" ID="1" pivot="0.000000 0.000000 0.000000" target="0.000000 1.000000 0.000000" roll="-0.300000 0.000000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000"/>
+    <bone name="bone2" ID="2" pivot="0.000000 1.000000 0.000000" target="1.000000 1.000000 0.000000" roll="0.000000 1.300000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000" parent="1"/>
+    <bone name="腕①" ID="4" pivot="0.123457 1.500000 -0.250000" target="0.750000 2.333333 0.100000" roll="-0.094798 1.715302 -0.371922" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.333333 0.800000" parent="1" elder="2"/>
+    <bone name="bone3" ID="3" pivot="2.000000 0.000000 0.000000" target="2.000000 1.000000 0.000000" roll="1.700000 0.000000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000" elder="1"/>
+    <obj index="0" ID="1" use_weight="1" make_objweit_id="4" make_objweit_col="6" obj_bone="3">
+      <objweit ID="1" bone="1" col="255 0 0" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objweit ID="2" bone="2" col="0 255 0" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objweit ID="3" bone="4" col="0 255 255" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objvert vert="0">
+        <vweit objweit="1" per="0.250000"/>
+        <vweit objweit="2" per="0.750000"/>
+      </objvert>
+      <objvert vert="3">
+        <vweit objweit="3" per="0.300000"/>
+      </objvert>
+    </obj>
+    <mot name="mot1" start_frame="0.000000" end_frame="100.000000" rate="30.000000" loop_flg="1">
+      <motbone bone="腰" bone_id="1">
+        <rot use="1"/>
+        <trs use="1">
+          <key frame="1.000000" line_type="0" type0="5" data0="1.000000 2.000000 3.000000"/>
+        </trs>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone2" bone_id="2">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="腕①" bone_id="4">
+        <rot use="1">
+          <key frame="12.500000" line_type="0" type0="7" data0="0.479426 0.000000 0.000000 0.877583"/>
+        </rot>
+        <trs use="1"/>
+        <scl use="1">
+          <key frame="4.000000" line_type="0" type0="5" data0="1.000000 1.250000 1.000000"/>
+        </scl>
+      </motbone>
+      <motbone bone="bone3" bone_id="3">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+    </mot>
+    <mot name="mot2" start_frame="0.000000" end_frame="480.000000" rate="120.000000" loop_flg="1">
+      <motbone bone="腰" bone_id="1">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone2" bone_id="2">
+        <rot use="1">
+          <key frame="3.000000" line_type="0" type0="7" data0="0.000000 0.000000 0.247404 0.968912"/>
+        </rot>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="腕①" bone_id="4">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone3" bone_id="3">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+    </mot>
+  </model>
+</Plugin>)";
+
+TEST_F(DocumentReaderTest, ADocumentOfTheEarlierWriterReadsAsBefore) {
+  AddGrid("g", 2);
+  doc()->AddMaterial("m");
+  RH_XML_ELEMENT plugin;
+  std::string error;
+  ASSERT_TRUE(ParseXml(kWrittenBefore, &plugin, &error)) << error;
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  model->MakeCurrentMotion(model->motions[0]);  // as opening a document does
+  model->FinishLoading();
+  DL_STREAM s;
+  s.CreateMemory(65536);
+  ASSERT_TRUE(WriteModel(s, model));
+  uint64_t h = Fnv1a(14695981039346656037ull, s.Data(), s.DataLength());
+  int32_t counters[2] = {model->next_bone_id, model->next_motion_id};
+  h = Fnv1a(h, counters, sizeof counters);
+  EXPECT_EQ(s.DataLength(), 1762u);
+  EXPECT_EQ(h, 16591457943697714718ull);
 }
 
 }  // namespace
