@@ -68,10 +68,10 @@ TEST_F(DocumentWriterTest, SavingAndReloadingRestoresWhatTheDocumentStores) {
   ASSERT_NE(a2, nullptr);
   EXPECT_TRUE(r2->HasFlag(BONE_IK_PIVOT));
   EXPECT_TRUE(r2->HasFlag(BONE_CONNECT));
-  EXPECT_TRUE(r2->HasFlag(BONE_EXPANDED));      // back to its default
-  EXPECT_TRUE(r2->HasFlag(BONE_EDIT_ALLOWED));  // back to its default
+  EXPECT_FALSE(r2->HasFlag(BONE_EXPANDED));  // every flag is kept
+  EXPECT_FALSE(r2->HasFlag(BONE_EDIT_ALLOWED));
   EXPECT_EQ(r2->attach_range[1], 0.5f);
-  EXPECT_EQ(a2->mirror.Get(), nullptr);  // not stored
+  EXPECT_EQ(a2->mirror.Get(), loaded->FindBoneById(last->id));
   EXPECT_EQ(a2->pivot, arm->pivot);
   ASSERT_EQ(loaded->motions.size(), 1u);
   DL_MOT* m2 = loaded->motions[0];
