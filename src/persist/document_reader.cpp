@@ -87,6 +87,7 @@ struct READER {
   void Shapes(MQXmlElement e, DL_OBJ* o);
   void Palette(MQXmlElement e, DL_OBJ* o, const GROUP_LOOKUP& groups);
   void Motion(MQXmlElement e);
+  void BoneTrack(MQXmlElement e, DL_MOTBONE* t);
   void ObjectTrack(MQXmlElement e, DL_MOT* m);
   void MaterialTrack(MQXmlElement e, DL_MOT* m);
   void Channel(MQXmlElement e, DL_CHANNEL* c);
@@ -289,40 +290,39 @@ void READER::Motion(MQXmlElement e) {
   else motion_renumbered = true;
   int32_t bone = GetInt(e, "bone_id", 0);
   if (bone != 0) m->bone.SetId(bone);
+  // A track names its bone by identifier, or by name (the format's first
+  // form, and bones whose identifier the document does not have).
   std::unordered_map<std::string, DL_BONE*> by_name;
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) by_name.emplace(b->name, b);
   std::unordered_map<int32_t, DL_BONE*> ids;
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) ids.emplace(b->id, b);
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
+    by_name.emplace(b->name, b);
+    ids.emplace(b->id, b);
+  }
   for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
     const char* kind = XmlNameHostText(c);
     if (strcmp(kind, "objtrack") == 0) {
       ObjectTrack(c, m);
-      continue;
-    }
-    if (strcmp(kind, "mtltrack") == 0) {
+    } else if (strcmp(kind, "mtltrack") == 0) {
       MaterialTrack(c, m);
-      continue;
+    } else if (strcmp(kind, "motbone") == 0) {
+      DL_BONE* b = nullptr;
+      auto found = ids.find(GetInt(c, "bone_id", 0));
+      if (found != ids.end() && found->first != 0) b = found->second;
+      if (b == nullptr) {
+        auto named = by_name.find(Text(c, "bone"));
+        if (named != by_name.end()) b = named->second;
+      }
+      if (DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr) BoneTrack(c, t);
     }
-    if (strcmp(kind, "motbone") != 0) continue;
-    MQXmlElement mb = c;
-    DL_BONE* b = nullptr;
-    int32_t bid = GetInt(mb, "bone_id", 0);
-    if (bid != 0) {
-      auto it = ids.find(bid);
-      if (it != ids.end()) b = it->second;
-    }
-    if (b == nullptr) {
-      auto it = by_name.find(Text(mb, "bone"));
-      if (it != by_name.end()) b = it->second;
-    }
-    DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
-    if (t == nullptr) continue;
-    for (MQXmlElement ch = XmlFirstChild(mb, nullptr); ch != nullptr; ch = XmlNextChild(mb, nullptr, ch)) {
-      const char* name = XmlNameHostText(ch);
-      if (strcmp(name, "rot") == 0) Channel(ch, &t->rot);
-      else if (strcmp(name, "trs") == 0) Channel(ch, &t->trs);
-      else if (strcmp(name, "scl") == 0) Channel(ch, &t->scl);
-    }
+  }
+}
+
+void READER::BoneTrack(MQXmlElement e, DL_MOTBONE* t) {
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    const char* name = XmlNameHostText(c);
+    if (strcmp(name, "rot") == 0) Channel(c, &t->rot);
+    else if (strcmp(name, "trs") == 0) Channel(c, &t->trs);
+    else if (strcmp(name, "scl") == 0) Channel(c, &t->scl);
   }
 }
 

@@ -68,27 +68,42 @@ void WriteBone(MQXmlElement root, const DL_BONE* b) {
   if (const DL_BONE* m = b->mirror.Get()) SetInt(e, "mirror", m->id);
 }
 
-// The morph shapes, by the vertex positions that weights use: the base
-// shape where it is not the host object's shape, and each target where it
-// is not the base shape. A target moves a part of the mesh; the rest of it
-// is the base, and is not written again.
+// The morph shapes, by the vertex positions that weights use. The host
+// object holds the shape being edited: the current target's, or with none
+// current the base shape, which then needs nothing written. With a target
+// current, the base shape is written where it is not the host object's;
+// each target where it is not the base shape. A target moves a part of the
+// mesh: the rest of it is the base, and is not written again.
 void WriteShapes(MQXmlElement e, const DL_OBJ* o, MQObject source) {
-  auto add = [source](MQXmlElement parent, const char* name, const DL_OBJVERT* v, const VEC3& pos) {
-    int at = MQObj_GetVertexIndexFromUniqueID(source, static_cast<uint32_t>(v->vertex_uid));
-    if (at < 0) return;
+  if (o->morphs.empty()) return;
+  auto add = [](MQXmlElement parent, const char* name, int at, const VEC3& pos) {
     MQXmlElement ve = XmlAddChild(parent, name);
     SetInt(ve, "vert", at);
     SetVec3(ve, "pos", pos);
   };
-  for (const DL_OBJVERT* v : o->vertices)
-    if (!SameBits(v->base_pos, v->host_pos)) add(e, "basevert", v, v->base_pos);
+  std::vector<int> at(o->vertices.size());
+  for (size_t i = 0; i < o->vertices.size(); ++i)
+    at[i] = MQObj_GetVertexIndexFromUniqueID(source, static_cast<uint32_t>(o->vertices[i]->vertex_uid));
+  if (o->current_morph != nullptr) {
+    for (size_t i = 0; i < o->vertices.size(); ++i) {
+      if (at[i] < 0) continue;
+      // What the host holds now: an edit the plug-in has not yet taken is
+      // the current target's too.
+      MQPoint p = {0, 0, 0};
+      MQObj_GetVertex(source, at[i], &p);
+      if (!SameBits(o->vertices[i]->base_pos, VEC3(p.x, p.y, p.z))) add(e, "basevert", at[i], o->vertices[i]->base_pos);
+    }
+  }
   for (size_t t = 0; t < o->morphs.size(); ++t) {
     const DL_MORPH* m = o->morphs[t];
     MQXmlElement me = XmlAddChild(e, "morph");
     XmlSetAttr(me, "name", m->name);
     SetInt(me, "group", m->group);
-    for (const DL_OBJVERT* v : o->vertices)
-      if (t < v->target_pos.size() && !SameBits(v->target_pos[t], v->base_pos)) add(me, "morphvert", v, v->target_pos[t]);
+    for (size_t i = 0; i < o->vertices.size(); ++i) {
+      const DL_OBJVERT* v = o->vertices[i];
+      if (at[i] >= 0 && t < v->target_pos.size() && !SameBits(v->target_pos[t], v->base_pos))
+        add(me, "morphvert", at[i], v->target_pos[t]);
+    }
   }
 }
 
