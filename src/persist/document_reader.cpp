@@ -215,13 +215,19 @@ void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
   };
   for (MQXmlElement c = XmlFirstChild(e, "basevert"); c != nullptr; c = XmlNextChild(e, "basevert", c))
     if (DL_OBJVERT* v = vertex(c)) v->base_pos = GetVec3(c, "pos", v->base_pos);
+  // The targets within the budget, each vertex's room for them made once.
+  size_t cost = o->vertices.size() + 1, targets = 0;
   for (MQXmlElement c = XmlFirstChild(e, "morph"); c != nullptr; c = XmlNextChild(e, "morph", c)) {
-    size_t cost = o->vertices.size() + 1;
     if (cost > kMaxTargetPositions - target_positions) {
       DLLog("morph targets beyond %u positions are not read", static_cast<unsigned>(kMaxTargetPositions));
       break;
     }
     target_positions += cost;
+    ++targets;
+  }
+  for (DL_OBJVERT* v : o->vertices) v->target_pos.reserve(targets);
+  MQXmlElement c = XmlFirstChild(e, "morph");
+  for (size_t k = 0; k < targets; ++k, c = XmlNextChild(e, "morph", c)) {
     DL_MORPH* t = new DL_MORPH();
     t->owner = o;
     t->index = static_cast<int32_t>(o->morphs.size());

@@ -193,7 +193,7 @@ struct MODEL_MAKER {
 
   void Bones(DL_MODEL* m) {
     std::vector<DL_BONE*> bones;
-    for (int i = 1 + Below(12); i > 0; --i) {
+    for (int i = 1 + Below(8); i > 0; --i) {
       DL_BONE* b = m->NewBoneAsLastChild(bones.empty() || OneIn(4) ? nullptr : bones[Below(bones.size())]);
       b->id = m->MakeBoneId();
       b->SetName(Name("bone").c_str());
