@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
+
 #include "host/xml_element.h"
 #include "persist/decimal.h"
 
@@ -30,7 +32,10 @@ std::string FloatText(float v) {
   std::string t = Format("%f", static_cast<double>(v));
   float back = ParseFloat(t);
   if (memcmp(&back, &v, sizeof v) == 0) return t;
-  return Format("%.9g", static_cast<double>(v));
+  // The shortest digits that read back as the same float (at most nine).
+  char shortest[32];
+  std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, v);
+  return std::string(shortest, r.ptr);
 }
 
 std::string FloatsText(std::initializer_list<float> values) {

@@ -15,8 +15,9 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // A float as "%f" writes it when that reads back as the same float (the
 // short numbers most values are, written as they always were), else with
-// the nine significant digits that always read back as the same float: a
-// save and an open give the model back bit for bit.
+// the fewest digits that read back as the same float (at most nine
+// significant ones, with an exponent where that is shorter): a save and
+// an open give the model back bit for bit.
 std::string FloatText(float v);
 // Several, separated by one space.
 std::string FloatsText(std::initializer_list<float> values);
