@@ -9,8 +9,8 @@
 
 #include <charconv>
 
+#include "base/decimal.h"
 #include "host/xml_element.h"
-#include "persist/decimal.h"
 
 std::string Format(const char* format, ...) {
   char small[128];
