@@ -287,7 +287,7 @@ STEP_RESULT Generate(STEP& s) {
 STEP_RESULT UndoLevels(STEP& s) {
   long n;
   if (!Int(s, 0, &n) || n < 1) return Fail(s, "the undo levels are a number above 0");
-  App().history.levels = static_cast<int>(n);
+  App().session.history.levels = static_cast<int>(n);
   return STEP_DONE;
 }
 
@@ -939,7 +939,7 @@ STEP_RESULT ExpectHostState(STEP& s) { return ExpectNumber(s, RefHost().undo_sta
 // expect host-states 0,1,2: the states the host's history keeps.
 STEP_RESULT ExpectHostStates(STEP& s) {
   std::string kept;
-  for (int n : App().history.Numbers()) kept += (kept.empty() ? "" : ",") + std::to_string(n);
+  for (int n : App().session.history.Numbers()) kept += (kept.empty() ? "" : ",") + std::to_string(n);
   return Expected(s, kept == Arg(s, 1), "the host keeps the states " + kept);
 }
 
