@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "anim/channel.h"
@@ -105,7 +106,8 @@ const RH_DOCUMENT& Rig() {
 // The snapshot of the model with what only shows normalised: selections of
 // bones and keys, the bones' show, edit and expansion flags and drag marks,
 // the current bone, motion and frame, playback, the objects' shown and
-// editable flags and the host visibility they remember. Changing any of
+// editable flags, whether they show in the pose, their posed positions, and
+// the host visibility they remember. Changing any of
 // these is a change of display only and records no undo step; everything
 // else in the snapshot is the user's work.
 std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
@@ -123,8 +125,12 @@ std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
     for (DL_CHANNEL* c = m->key_table.first_channel; c != nullptr; c = c->next) c->ClearSelection();
   }
   for (DL_OBJ* o : scratch.objects) {
-    o->flags &= ~(OBJ_SHOWN | OBJ_EDITABLE);
+    // Whether an object shows in the pose is the pose's, found again by
+    // every evaluation.
+    o->flags &= ~(OBJ_SHOWN | OBJ_EDITABLE | OBJ_VISIBLE_IN_POSE);
     o->saved_source_visibility = 0;
+    // The posed positions are the pose's, like the bones' matrices.
+    for (DL_OBJVERT* v : o->vertices) v->skinned_pos = VEC3();
   }
   DL_STREAM out;
   out.CreateMemory(4096);
@@ -137,6 +143,20 @@ std::vector<uint8_t> EditBytes(const DL_MODEL* model) {
   s.CreateMemory(4096);
   WriteModel(s, model);
   return EditBytes(s.Data(), s.DataLength());
+}
+
+// Where two snapshots part; with RIGVANE_SESSION_TRACE set, both are
+// written to session_before.bin and session_after.bin to be compared.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (getenv("RIGVANE_SESSION_TRACE") != nullptr) {
+    if (FILE* f = fopen("session_before.bin", "wb")) fwrite(a.data(), 1, a.size(), f), fclose(f);
+    if (FILE* f = fopen("session_after.bin", "wb")) fwrite(b.data(), 1, b.size(), f), fclose(f);
+  }
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  char text[96];
+  snprintf(text, sizeof text, "%zu and %zu bytes, alike up to byte %zu", a.size(), b.size(), at);
+  return text;
 }
 
 bool Finite(const VEC3& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
@@ -240,6 +260,7 @@ class SESSION_PLAYER {
     session_.Attach();
     Send(EV_INITIALIZE, nullptr);
     session_.OpenDocument(CopyDocument(Rig()), "rig.xml");
+    NoteShown();
     saved_ = CopyDocument(Rig());
     CheckFaults("opening the rig");
   }
@@ -284,6 +305,11 @@ class SESSION_PLAYER {
     bool counted = g_plugin->OpenPanelBracket();
     f();
     if (counted) g_plugin->ClosePanelBracket();
+  }
+
+  void NewDocument() {
+    shown_before_on_.clear();
+    session_.NewDocument();
   }
 
   // ---- points in the view
@@ -377,8 +403,10 @@ class SESSION_PLAYER {
     } else if (g_plugin->model != before_model) {
       Breach("%s replaced the model", Name(a));
     } else if (before_model != nullptr) {
-      bool changed = EditBytes(before_model) != before;
-      if (changed && steps != 1) Breach("%s changed the plug-in's data with %d undo steps", Name(a), steps);
+      std::vector<uint8_t> after = EditBytes(before_model);
+      bool changed = after != before;
+      if (changed && steps != 1)
+        Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), steps, Difference(before, after).c_str());
       if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
     }
     a_replaced_model_ = false;
@@ -433,13 +461,23 @@ class SESSION_PLAYER {
     }
   }
 
-  // Every object of the document shows, unless the undeformed-object
-  // switch hides it.
+  // What the document's objects showed when the plug-in took them over.
+  void NoteShown() {
+    shown_before_on_.clear();
+    for (const RH_OBJECT* o : Doc()->objects) shown_before_on_[o->identity] = o->visible;
+  }
+
+  // Every object of the document shows what it showed before the plug-in
+  // took it over (one the host added since, shows), unless the
+  // undeformed-object switch hides it.
   void CheckObjectsShown(const char* after) {
     for (const RH_OBJECT* o : Doc()->objects) {
       bool switched = false;
       for (const auto& e : g_plugin->hidden_by_switch) switched = switched || e.first == o->identity;
-      if (!switched && o->visible == 0) Breach("after %s: the object \"%s\" is left hidden", after, o->name.c_str());
+      if (switched) continue;
+      auto it = shown_before_on_.find(o->identity);
+      bool ok = it != shown_before_on_.end() ? o->visible == it->second : o->visible != 0;
+      if (!ok) Breach("after %s: the object \"%s\" shows %u", after, o->name.c_str(), o->visible);
     }
   }
 
@@ -450,8 +488,10 @@ class SESSION_PLAYER {
     if (m == nullptr) return;
     const DL_UNDOSTATE* s = g_plugin->undo.Find(RefHost().undo_state);
     if (s == nullptr) return;
-    if (EditBytes(s->snapshot.data(), s->snapshot.size()) != EditBytes(m))
-      Breach("%s to state %d does not restore its snapshot", what, RefHost().undo_state);
+    std::vector<uint8_t> recorded = EditBytes(s->snapshot.data(), s->snapshot.size()), now = EditBytes(m);
+    if (recorded != now)
+      Breach("%s to state %d does not restore its snapshot (%s)", what, RefHost().undo_state,
+             Difference(recorded, now).c_str());
   }
 
   void Do(SESSION_ACTION a) {
@@ -562,18 +602,22 @@ class SESSION_PLAYER {
         session_.Redo();
         CheckRestored("redo");
         if (m != nullptr && g_plugin->model != nullptr && EditBytes(g_plugin->model) != there)
-          Breach("undo then redo does not give back the plug-in's data");
+          Breach("undo then redo does not give back the plug-in's data (%s)",
+                 Difference(there, EditBytes(g_plugin->model)).c_str());
         break;
       }
       case ACT_NEW:
         FakeUi().shift_held = (Byte() & 1) != 0;
-        session_.NewDocument();
+        NewDocument();
         FakeUi().shift_held = false;
         break;
       case ACT_OPEN: {
         uint8_t how = Byte();
         FakeUi().shift_held = (how & 1) != 0;
-        session_.OpenDocument(CopyDocument((how & 2) != 0 ? *saved_ : Rig()), "saved.xml");
+        RH_DOCUMENT* doc = CopyDocument((how & 2) != 0 ? *saved_ : Rig());
+        shown_before_on_.clear();
+        for (const RH_OBJECT* o : doc->objects) shown_before_on_[o->identity] = o->visible;
+        session_.OpenDocument(doc, "saved.xml");
         FakeUi().shift_held = false;
         break;
       }
@@ -589,8 +633,10 @@ class SESSION_PLAYER {
       case ACT_CLOSE: session_.CloseDocument(); break;
       case ACT_ACTIVATE: {
         int on = Byte() & 1;
+        bool was = g_plugin->active != FALSE;
+        if (on && !was) NoteShown();
         Send(EV_ACTIVATE, &on);
-        if (!on) CheckObjectsShown("switching off");
+        if (!on && was) CheckObjectsShown("switching off");
         break;
       }
       case ACT_MINIMIZE: {
@@ -755,7 +801,7 @@ class SESSION_PLAYER {
           switch (parameter % 4) {
             case 0: a_replaced_model_ = session_.Undo(); break;
             case 1: a_replaced_model_ = session_.document_open; session_.CloseDocument(); break;
-            case 2: a_replaced_model_ = true; session_.NewDocument(); break;
+            case 2: a_replaced_model_ = true; NewDocument(); break;
             default: RefHostDrawViews(); break;
           }
         };
@@ -812,7 +858,7 @@ class SESSION_PLAYER {
       case DISTURB_DRAW: RefHostDrawViews(); break;
       case DISTURB_KEY: Key(kSessionKeys[parameter % kSessionKeyCount], held & (BUTTON_CTRL | BUTTON_SHIFT)); break;
       case DISTURB_NEW:
-        session_.NewDocument();
+        NewDocument();
         a_replaced_model_ = true;
         break;
       default: break;
@@ -826,6 +872,7 @@ class SESSION_PLAYER {
   RH_DOCUMENT* saved_ = nullptr;
   int dialog_answer_ = 0;
   std::function<void()> during_modal_;
+  std::unordered_map<int32_t, uint32_t> shown_before_on_;
   // A gesture or question during which the host replaced the model's
   // records: the plug-in's step, if any, belongs to nobody's accounting.
   bool a_replaced_model_ = false;

@@ -79,11 +79,13 @@ float DL_WEITLIST::GetByIndex(int i) const { return i >= 0 && i < Count() ? entr
 
 bool DL_WEITLIST::Clear() {
   bool any = !entries.empty() || flags != 0;
+  // An empty list keeps the colour its owner gave it.
+  if (!any) return false;
   entries.clear();
   flags = 0;
   colour = 0;
   WeightsChanged();
-  return any;
+  return true;
 }
 
 bool DL_WEITLIST::Fill(DL_OBJWEIT* group) {

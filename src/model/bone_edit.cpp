@@ -265,12 +265,13 @@ bool MoveSelection(DL_MODEL* model, const MAT44& m) {
 
 bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region) {
   bool any = false;
+  // The rest points, where the select and move tools draw and pick them.
+  auto inside = [&region](const VEC3& p) { return region.contains(region.context, region.project(region.context, p)); };
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
     if (!b->IsEditable()) continue;
-    const MAT44& mm = model->model_matrix;
-    bool pivot_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedPivot())));
-    bool target_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedTarget())));
-    bool roll_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedRoll())));
+    bool pivot_in = inside(b->pivot);
+    bool target_in = inside(b->target);
+    bool roll_in = inside(b->roll);
     if (pivot_in && !model->HasFlag(MODEL_NO_PICK_PIVOT)) b->SetFlag(BONE_SEL_PIVOT, true), any = true;
     if (target_in && !model->HasFlag(MODEL_NO_PICK_TARGET)) b->SetFlag(BONE_SEL_TARGET, true), any = true;
     if (roll_in && !model->HasFlag(MODEL_NO_PICK_ROLL)) b->SetFlag(BONE_SEL_ROLL, true), any = true;

@@ -52,9 +52,16 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   copy.CopyExactly(w);
   EXPECT_EQ(copy.Count(), 3);
   EXPECT_EQ(copy.colour, w.colour);
-  copy.Clear();
+  EXPECT_TRUE(copy.Clear());
   EXPECT_EQ(copy.flags, 0u);
   EXPECT_EQ(copy.colour, 0u);
+  // Clearing an empty list changes nothing, its colour included (found by
+  // the session fuzzer: "clear all objects' weights" on objects without
+  // weights blanked their colours and recorded no step).
+  copy.UpdateColour();
+  EXPECT_EQ(copy.colour, 0xFF000000u);
+  EXPECT_FALSE(copy.Clear());
+  EXPECT_EQ(copy.colour, 0xFF000000u);
 }
 
 // A weight command run a second time finds nothing to do, and says so:
