@@ -106,8 +106,9 @@ const RH_DOCUMENT& Rig() {
 // The snapshot of the model with what only shows normalised: selections of
 // bones and keys, the bones' show, edit and expansion flags and drag marks,
 // the current bone, motion and frame, playback, the objects' shown and
-// editable flags, whether they show in the pose, their posed positions, and
-// the host visibility they remember. Changing any of
+// editable flags, whether they show in the pose, their posed positions and
+// the normalising of their weight lists, and the host visibility they
+// remember. Changing any of
 // these is a change of display only and records no undo step; everything
 // else in the snapshot is the user's work.
 std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
@@ -129,8 +130,13 @@ std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
     // every evaluation.
     o->flags &= ~(OBJ_SHOWN | OBJ_EDITABLE | OBJ_VISIBLE_IN_POSE);
     o->saved_source_visibility = 0;
-    // The posed positions are the pose's, like the bones' matrices.
-    for (DL_OBJVERT* v : o->vertices) v->skinned_pos = VEC3();
+    // The posed positions are the pose's, like the bones' matrices; so is
+    // the normalising of a weight list, which the pose update does to a
+    // list the first time it deforms with it.
+    for (DL_OBJVERT* v : o->vertices) {
+      v->skinned_pos = VEC3();
+      if (v->weights.Count() > 1 && !v->weights.IsNormalized()) v->weights.Normalize(false);
+    }
   }
   DL_STREAM out;
   out.CreateMemory(4096);
@@ -392,7 +398,7 @@ class SESSION_PLAYER {
     RefHost().requests.clear();
     DL_MODEL* before_model = g_plugin->model;
     std::vector<uint8_t> before;
-    if (before_model != nullptr) before = EditBytes(before_model);
+    if (before_model != nullptr && IsUserAction(a)) before = EditBytes(before_model);
     Do(a);
     CheckFaults(Name(a));
     int steps = PluginSteps();
@@ -410,6 +416,7 @@ class SESSION_PLAYER {
       if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
     }
     a_replaced_model_ = false;
+    if (trace) fprintf(stderr, "  host state %d, %d step(s) of the plug-in\n", RefHost().undo_state, steps);
     // The host redraws after every action.
     RefHost().requests.clear();
     RefHostDrawViews();

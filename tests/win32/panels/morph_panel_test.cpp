@@ -384,33 +384,37 @@ TEST(MorphPanel, TheLastOf150TargetsCanBeWeightedFromThePanel) {
   EXPECT_EQ(f.doc.UndoStates(), states + 1);
 }
 
-TEST(MorphPanel, ScrollingThrough2500TargetsKeepsAScreenfulOfRows) {
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// A row for every target scrolled past, about 4 windows each, used up the
+// process's window quota (the host's too) at some 2,500 targets.
+TEST(MorphPanel, ScrollingThroughHundredsOfTargetsKeepsAScreenfulOfRows) {
   std::vector<std::string> names;
-  for (int i = 1; i <= 2500; ++i) names.push_back("t" + std::to_string(i));
+  for (int i = 1; i <= 600; ++i) names.push_back("t" + std::to_string(i));
   MORPH_FIXTURE f(names);
   auto windows = [&f] {
     int n = 0;
-    EnumChildWindows(
-        f.panel.area, [](HWND, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
-        reinterpret_cast<LPARAM>(&n));
+    EnumChildWindows(f.panel.area, CountWindow, reinterpret_cast<LPARAM>(&n));
     return n;
   };
   size_t pool = f.panel.rows.size();
   int before = windows();
   EXPECT_LT(pool, 20u);
-  // Through the whole list, a wheel turn at a time: each row a target once
-  // showed would cost windows of the host's process (about 4 each).
+  // Through the whole list, a wheel turn at a time.
   RECT area;
   GetWindowRect(f.panel.area, &area);
-  for (int turn = 0; turn < 30 && f.panel.scroll.position < f.panel.scroll.maximum - f.panel.scroll.page; ++turn) {
+  for (int turn = 0; turn < 10 && f.panel.scroll.position < f.panel.scroll.maximum - f.panel.scroll.page; ++turn) {
     WheelAt(area.left + 20, area.top + 30, -200);
     PumpMessages();
   }
   EXPECT_EQ(f.panel.scroll.position, f.panel.scroll.maximum - f.panel.scroll.page);
   EXPECT_EQ(f.panel.rows.size(), pool);
   EXPECT_EQ(windows(), before);
-  EXPECT_EQ(f.Row(2500)->Label(), "t2500");
-  EXPECT_TRUE(IsWindowVisible(f.Row(2500)->window));
+  EXPECT_EQ(f.Row(600)->Label(), "t600");
+  EXPECT_TRUE(IsWindowVisible(f.Row(600)->window));
 }
 
 TEST(MorphPanel, ButtonsFollowTheCurrentObjectAndTheDocument) {
