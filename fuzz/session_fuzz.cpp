@@ -36,7 +36,7 @@
 #include "anim/motion.h"
 #include "controller/dlmain.h"
 #include "controller/drawing.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "controller/view.h"
 #include "fuzz/session_actions.h"
 #include "host/event_dispatch.h"

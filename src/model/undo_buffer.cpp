@@ -1,6 +1,6 @@
 #include "model/undo_buffer.h"
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "model/model.h"
 #include "persist/model_snapshot.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_MODEL;
 

@@ -3,7 +3,7 @@
 // hold them.
 #pragma once
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_MODEL;
 struct DL_OBJ;
