@@ -255,6 +255,9 @@ bool DLMAIN::RunCommand(int id) {
   // A command can arrive after the document closed (a menu item posted
   // late): there is nothing to run it on.
   if (model == nullptr || document == nullptr) return true;
+  // No command works on, or writes to the host from, records that miss a
+  // change the host reported.
+  SyncObjects();
   bool changed = command->operation(this, model);
   // What changed nothing records no undo step, even where the refresh runs
   // regardless.

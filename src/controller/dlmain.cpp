@@ -360,10 +360,13 @@ void DLMAIN::RedrawAndRefresh() {
   RefreshPanels();
 }
 
-void DLMAIN::SyncObjects() {
-  if (model == nullptr || !objects_dirty) return;
+bool DLMAIN::SyncObjects() {
+  if (model == nullptr || !objects_dirty) return false;
   bool removed = model->Synchronize();
   objects_dirty = FALSE;
+  // The rebuilt records show the pose where the display shows it.
+  bool posed = mode == MODE_MOTION || mode == MODE_MORPH;
+  if (posed) model->FullPoseUpdate();
   // While on, every object shows through a copy of what it is now: objects
   // the host added get theirs, copies of changed meshes are made again.
   if (model->IsActive())
@@ -376,12 +379,12 @@ void DLMAIN::SyncObjects() {
     RecordsReplaced();
     RefreshPanels();
   }
+  return true;
 }
 
 void DLMAIN::SyncModel() {
   if (model == nullptr) return;
-  SyncObjects();
-  if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
+  if (!SyncObjects() && (mode == MODE_MOTION || mode == MODE_MORPH)) model->FullPoseUpdate();
 }
 
 void DLMAIN::ApplyModeToModel() {

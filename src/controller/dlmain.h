@@ -79,9 +79,10 @@ class DLMAIN : public MQCommandPlugin {
   void RedrawAndRefresh();
   void RequestUndoStep();
   // The records take over what the host reported changed (objects added,
-  // deleted, edited); nothing else.
-  void SyncObjects();
-  // SyncObjects, then the pose where the display shows it.
+  // deleted, edited), with the pose where the display shows it; false when
+  // nothing was pending.
+  bool SyncObjects();
+  // SyncObjects, and the pose where the display shows it in any case.
   void SyncModel();
   void SetMode(int m);
   void ShowPanelSet(bool on);

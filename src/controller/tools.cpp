@@ -58,6 +58,8 @@ bool RegionContains(void* context, const VEC3& s) {
 bool DLMAIN::ToolPrologue(MQDocument doc, const MOUSE_STATE* state) {
   if (!enabled || !active || model == nullptr) return false;
   PointModelAt(doc);
+  // The tools pick and paint on records that hold what the host has now.
+  SyncObjects();
   tools.mouse_x = static_cast<float>(state->pos_x);
   tools.mouse_y = static_cast<float>(state->pos_y);
   return true;
@@ -460,6 +462,7 @@ void DLMAIN::PenStroke(MQScene scene) {
 BOOL DLMAIN::OnKeyPress(MQDocument doc, MQScene, int key, MOUSE_STATE* state) {
   if (!enabled || !active || model == nullptr) return FALSE;
   PointModelAt(doc);
+  SyncObjects();
   for (int m = 0; m < MODE_COUNT; ++m)
     if (key == kModeKeys[m]) {
       SetMode(m);
