@@ -122,6 +122,19 @@ TEST_F(WeightsTest, WeightCommandsReportOnlyAChange) {
   obj->SetVertexWeight(3, b, 0.5f);
   obj->vertices[3]->weights.Normalize(false);
   EXPECT_FALSE(obj->NormalizeAll());
+  // Nor is clearing a group from lists the deformation has normalised since
+  // the last clear (found by the session fuzzer: every repeated "clear
+  // current weight" recorded an undo step).
+  obj->current_weight_group = b;
+  EXPECT_TRUE(obj->ClearCurrentGroup());
+  DL_OBJWEIT* c = obj->NewGroup();
+  obj->current_weight_group = b;
+  obj->SetVertexWeight(5, a, 0.2f);
+  obj->SetVertexWeight(5, c, 0.2f);
+  obj->vertices[5]->weights.Normalize(false);
+  EXPECT_FALSE(obj->ClearCurrentGroup());
+  EXPECT_TRUE(obj->vertices[5]->weights.IsNormalized());
+  obj->current_weight_group = a;
   // A group that refuses changes changes nothing: no weight, no flag.
   a->flags &= ~OBJWEIT_SHOW;
   obj->SetVertexWeight(4, b, 0.5f);
