@@ -196,6 +196,49 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
     for (const SCN_LINE& line : script.lines) EncodeStep(line.words, &bytes);
     Save(dir, name, bytes);
   }
+  // Sessions that once went wrong, so that every run starts from them.
+  auto command = [](int id) { return static_cast<uint8_t>(CommandIndex(id)); };
+  struct STORY {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<STORY> stories(5);
+  // Off while the host deletes an object, then on: a panel read the deleted
+  // object's name.
+  stories[0].name = "deleted_while_off";
+  PutAction(&stories[0].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[0].bytes, ACT_ACTIVATE, {0});
+  PutAction(&stories[0].bytes, ACT_DELETE_OBJECT, {1});
+  PutAction(&stories[0].bytes, ACT_ACTIVATE, {1});
+  // An object added while on, a repeated "on", then off: objects left hidden.
+  stories[1].name = "added_while_on";
+  PutAction(&stories[1].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[1].bytes, ACT_ADD_OBJECT, {0, 100, 100, 160, 100, 160, 160});
+  PutAction(&stories[1].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[1].bytes, ACT_ACTIVATE, {0});
+  // A host edit by event 221 alone, then a freeze: the edit was lost, and
+  // the host's state held a stale snapshot.
+  stories[2].name = "edit_then_freeze";
+  PutAction(&stories[2].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[2].bytes, ACT_MODE, {4});
+  PutAction(&stories[2].bytes, ACT_MOVE_VERTEX, {1, 0, 172, 76, 128, 0});
+  PutAction(&stories[2].bytes, ACT_UNDO_REDO, {});
+  PutAction(&stories[2].bytes, ACT_COMMAND, {command(40028), 2});
+  // A move drag ended by a mode key: no undo step.
+  stories[3].name = "mode_during_drag";
+  PutAction(&stories[3].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[3].bytes, ACT_MODE, {2});
+  PutAction(&stories[3].bytes, ACT_GESTURE, {0, POINT_BONE | (3 << 2) | (3 << 5), 1, 3, 2, POINT_VIEW, 150, 120, POINT_VIEW, 170, 120,
+                                             DISTURB_MODE_KEY | (1 << 4), 0});
+  // The current weight group cleared again after the deformation had
+  // normalised the lists: a step for nothing.
+  stories[4].name = "clear_group_again";
+  PutAction(&stories[4].bytes, ACT_ACTIVATE, {1});
+  for (int i = 0; i < 3; ++i) PutAction(&stories[4].bytes, ACT_COMMAND, {command(40045), 0});
+  for (STORY& story : stories) {
+    story.bytes.insert(story.bytes.begin(), 3);  // the host's undo levels
+    Save(dir, story.name, story.bytes);
+  }
 }
 
 }  // namespace
