@@ -34,9 +34,9 @@
 #include "anim/channel.h"
 #include "anim/keytable.h"
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
 #include "controller/drawing.h"
-#include "base/log.h"
 #include "controller/view.h"
 #include "fuzz/session_actions.h"
 #include "host/event_dispatch.h"
@@ -108,9 +108,8 @@ const RH_DOCUMENT& Rig() {
 // the current bone, motion and frame, playback, the objects' shown and
 // editable flags, whether they show in the pose, their posed positions and
 // the normalising of their weight lists, and the host visibility they
-// remember. Changing any of
-// these is a change of display only and records no undo step; everything
-// else in the snapshot is the user's work.
+// remember. Changing any of these is a change of display only and records
+// no undo step; everything else in the snapshot is the user's work.
 std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
   DL_MODEL scratch;
   DL_STREAM in;
@@ -373,7 +372,9 @@ class SESSION_PLAYER {
   int Mouse(int code, int x, int y, int buttons) {
     KEYVALUE option[] = {{"scene", Scene()},      {"mouse_pos_x", &x}, {"mouse_pos_y", &y},
                          {"button_state", &buttons}, {nullptr, nullptr}};
-    return Send(code, option);
+    int result = Send(code, option);
+    if (trace_) fprintf(stderr, "  event %d at %d,%d buttons %d: %d step(s) so far\n", code, x, y, buttons, PluginSteps());
+    return result;
   }
 
   int Key(int key, int buttons) {
@@ -393,7 +394,7 @@ class SESSION_PLAYER {
 
   void Step(SESSION_ACTION a) {
     // RIGVANE_SESSION_TRACE=1 prints the actions as they are played.
-    static const bool trace = getenv("RIGVANE_SESSION_TRACE") != nullptr;
+    const bool trace = trace_;
     if (trace) fprintf(stderr, "%s (input byte %d)\n", Name(a), static_cast<int>(p_ - begin_ - 1));
     RefHost().requests.clear();
     DL_MODEL* before_model = g_plugin->model;
@@ -411,11 +412,15 @@ class SESSION_PLAYER {
     } else if (before_model != nullptr) {
       std::vector<uint8_t> after = EditBytes(before_model);
       bool changed = after != before;
-      if (changed && steps != 1)
+      // A key that edits during a gesture is an edit of its own, after the
+      // gesture's: two steps at most then.
+      int most = a_edited_by_key_ ? 2 : 1;
+      if (changed && (steps < 1 || steps > most))
         Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), steps, Difference(before, after).c_str());
       if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
     }
     a_replaced_model_ = false;
+    a_edited_by_key_ = false;
     if (trace) fprintf(stderr, "  host state %d, %d step(s) of the plug-in\n", RefHost().undo_state, steps);
     // The host redraws after every action.
     RefHost().requests.clear();
@@ -863,7 +868,12 @@ class SESSION_PLAYER {
       }
       case DISTURB_UNDO: a_replaced_model_ = session_.Undo() || a_replaced_model_; break;
       case DISTURB_DRAW: RefHostDrawViews(); break;
-      case DISTURB_KEY: Key(kSessionKeys[parameter % kSessionKeyCount], held & (BUTTON_CTRL | BUTTON_SHIFT)); break;
+      case DISTURB_KEY: {
+        int steps = PluginSteps();
+        Key(kSessionKeys[parameter % kSessionKeyCount], held & (BUTTON_CTRL | BUTTON_SHIFT));
+        a_edited_by_key_ = PluginSteps() > steps;
+        break;
+      }
       case DISTURB_NEW:
         NewDocument();
         a_replaced_model_ = true;
@@ -872,6 +882,7 @@ class SESSION_PLAYER {
     }
   }
 
+  const bool trace_ = getenv("RIGVANE_SESSION_TRACE") != nullptr;
   const uint8_t* begin_;
   const uint8_t* p_;
   const uint8_t* end_;
@@ -883,6 +894,8 @@ class SESSION_PLAYER {
   // A gesture or question during which the host replaced the model's
   // records: the plug-in's step, if any, belongs to nobody's accounting.
   bool a_replaced_model_ = false;
+  // A key during a gesture recorded an undo step.
+  bool a_edited_by_key_ = false;
 };
 
 }  // namespace

@@ -403,6 +403,8 @@ void DLMAIN::SetMode(int m) {
   // A gesture of the old tool ends with its tool: an edit it made is its
   // one undo step, a band is gone.
   if (m != old) EndGesture();
+  // The panels the mode shows read the host's objects through the records.
+  SyncObjects();
   mode = m;
   // The display copies may be rebuilt, recoloured or moved: document work,
   // through the host's callback when a mode button asks for it.

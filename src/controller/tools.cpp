@@ -469,6 +469,9 @@ BOOL DLMAIN::OnKeyPress(MQDocument doc, MQScene, int key, MOUSE_STATE* state) {
       return FALSE;  // the host sees the key as well
     }
   bool ctrl = state != nullptr && state->ctrl, shift = state != nullptr && state->shift;
+  // A key that edits ends a gesture under way first: the drag's edit is
+  // its own undo step, and what the key removed or replaced is not dragged on.
+  if (key == 0x2E || (mode == MODE_MOTION && key == 0x0D) || (ctrl && (key == 'V' || key == 'X'))) EndGesture();
   if (mode == MODE_MAKE || mode == MODE_SELECT || mode == MODE_MOVE) return BoneKey(key, ctrl, shift);
   if (mode == MODE_MOTION) return MotionKey(key, ctrl);
   return FALSE;

@@ -35,7 +35,8 @@ enum REPARENT_MODE {
   REPARENT_CHILDREN,
   REPARENT_SIBLINGS,
 };
-// Moves the selected bones under or after the tree item.
+// Moves the selected bones under or after the tree item; false, with
+// nothing changed, when they would end where they are.
 bool ReparentSelected(DL_MODEL* model, DL_BONE* item, REPARENT_MODE mode);
 
 // The alignment panel's settings.

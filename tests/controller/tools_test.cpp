@@ -422,6 +422,32 @@ TEST_F(ToolsTest, AModeChangeDuringAGestureEndsItWithItsOneStep) {
   EXPECT_FALSE(plugin->model->first_bone->HasFlag(BONE_SEL_PIVOT));
 }
 
+// A key that edits during a drag ends the drag first: the drag's move is
+// its own step, the key's edit another, and what the key left selected is
+// not dragged on (found by the session fuzzer: Delete during a move drag
+// went on moving the bone made current in place of the deleted one).
+TEST_F(ToolsTest, AnEditingKeyDuringADragEndsItFirst) {
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  AddBone(a, "b", VEC3(0, 2, 0), VEC3(0, 3, 0));
+  int states = UndoStates();
+  Click(Screen(VEC3(0, 1, 0)));  // a's body: a current and selected
+  ASSERT_EQ(plugin->model->current_bone, a);
+  VEC3 p = Screen(VEC3(0, 1, 0));
+  Mouse(EV_LBUTTON_DOWN, p.x, p.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, p.x + 20, p.y, BUTTON_LEFT);
+  int k = 0x2E, buttons = BUTTON_LEFT;
+  KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
+  Send(EV_KEY_DOWN, option);
+  EXPECT_EQ(Bones(), "b");
+  EXPECT_EQ(UndoStates(), states + 2);
+  VEC3 b_target = plugin->model->first_bone->target;
+  Mouse(EV_LBUTTON_MOVE, p.x + 60, p.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_UP, p.x + 60, p.y, 0);
+  EXPECT_EQ(plugin->model->first_bone->target, b_target);
+  EXPECT_EQ(UndoStates(), states + 2);
+}
+
 // What the tools hold belongs to the records they were made on: the frame
 // follows Ctrl+D, delete and an undo; the make tool's first click and the
 // frame end with the document.

@@ -138,6 +138,18 @@ TEST(BoneEdit, ReparentingRefusals) {
   t->SetFlag(BONE_SELECTED, true);
   EXPECT_FALSE(ReparentSelected(&m, t, REPARENT_CHILDREN));  // the item itself is selected
   EXPECT_EQ(TreeShape(m), "T A");
+  // Bones that would end where they are: nothing changes, the selection and
+  // the current bone included (found by the session fuzzer: an undo step for
+  // nothing).
+  t->SetFlag(BONE_SELECTED, false);
+  ASSERT_TRUE(ReparentSelected(&m, t, REPARENT_CHILDREN));
+  EXPECT_EQ(TreeShape(m), "T .A");
+  a->SetFlag(BONE_SELECTED, true);
+  m.current_bone = a;
+  EXPECT_FALSE(ReparentSelected(&m, t, REPARENT_CHILDREN));
+  EXPECT_EQ(TreeShape(m), "T .A");
+  EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
+  EXPECT_EQ(m.current_bone, a);
 }
 
 TEST(BoneEdit, ReparentingUnderADescendantOfTheSelection) {
