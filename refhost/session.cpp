@@ -76,22 +76,17 @@ int RH_SESSION::SaveDocument(const char* filename) {
   return save_uid;
 }
 
-bool RH_SESSION::Undo() {
-  int state = history.Undo(RefHost().document, &dead_objects, &dead_materials);
-  if (state < 0) return false;
-  RefHost().undo_state = state;
-  KEYVALUE option[] = {{"state", &state}, {nullptr, nullptr}};
-  Send(210, option);
-  Redraw();
-  return true;
-}
+bool RH_SESSION::Undo() { return Step(false); }
 
-bool RH_SESSION::Redo() {
-  int state = history.Redo(RefHost().document, &dead_objects, &dead_materials);
+bool RH_SESSION::Redo() { return Step(true); }
+
+bool RH_SESSION::Step(bool redo) {
+  int state = redo ? history.Redo(RefHost().document, &dead_objects, &dead_materials)
+                   : history.Undo(RefHost().document, &dead_objects, &dead_materials);
   if (state < 0) return false;
   RefHost().undo_state = state;
   KEYVALUE option[] = {{"state", &state}, {nullptr, nullptr}};
-  Send(211, option);
+  Send(redo ? 211 : 210, option);
   Redraw();
   return true;
 }

@@ -57,4 +57,6 @@ struct RH_SESSION {
  private:
   void Replace(RH_DOCUMENT* next);
   void SendNewDocument(const char* filename);
+  // The host steps back (or forward) and tells the plug-in (210, 211).
+  bool Step(bool redo);
 };

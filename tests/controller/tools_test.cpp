@@ -297,6 +297,12 @@ TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
   Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
   ASSERT_EQ(o->palette[5].Count(), 1);
   EXPECT_EQ(UndoStates(), states + 1);
+  // The same list again changes nothing; a pick-up is logged once.
+  lines.clear();
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  EXPECT_EQ(UndoStates(), states + 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("PickUp\n")), 1);
   // An edit of the slot after it, undone, leaves the slot as picked up.
   o->palette[5].SetByIndex(0, 0.9f);
   plugin->RequestUndoStep();
@@ -315,29 +321,6 @@ TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
   Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
   EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
   EXPECT_EQ(UndoStates(), states);
-}
-
-// Picking up the list the palette holds already changes nothing, and a
-// pick-up is logged once.
-TEST_F(ToolsTest, APickUpOfTheSameListRecordsNothingAndLogsOnce) {
-  AddStrip("skin", 4);
-  Open(MODE_WEIGHT);
-  DL_MODEL* m = plugin->model;
-  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(1, 0, 0));
-  DL_OBJ* o = m->objects[0];
-  m->current_object = o;
-  o->current_weight_group = o->NewGroup();
-  o->SetVertexWeight(0, o->current_weight_group, 0.4f);
-  m->preset_option = PEN_PALETTE;
-  VEC3 v0 = Screen(VEC3(0, 0, 0));
-  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
-  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
-  int states = UndoStates();
-  lines.clear();
-  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
-  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
-  EXPECT_EQ(UndoStates(), states);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("PickUp\n")), 1);
 }
 
 // A right click on a pivot in the motion tool toggles its IK stop, which
