@@ -17,9 +17,9 @@
 //   document has a record with a display copy while the plug-in is on,
 //   none is left while it is off; an object shows what it had before the
 //   plug-in hid it once the plug-in is off or the document was saved;
-// - every record a panel showed (bones, objects, motions, weight groups,
-//   morph targets) is still the model's, unless the panels were told to
-//   drop their records since.
+// - every record a shown panel holds (bones, objects, motions, weight
+//   groups, morph targets) is still the model's, unless the panels were
+//   told to drop their records since.
 #include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -167,37 +167,36 @@ std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 bool Finite(const VEC3& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
 
 // The records the panels show, as the real panels hold them between a
-// refresh and the next drop of records.
+// refresh and the next drop of records. A hidden panel is refreshed when it
+// is shown again, before it is drawn or clicked: only shown panels count.
 struct SHOWN_ROWS {
-  std::vector<const void*> bones, objects, motions, groups, morphs;
+  std::vector<const void*> rows[PANEL_SET_COUNT];
 
   void Clear() { *this = SHOWN_ROWS(); }
   // What the panel reads at a refresh, including the host's object names.
   void Refresh(int panel) {
     const DL_MODEL* m = g_plugin->model;
-    if (m == nullptr) return;
+    if (m == nullptr || panel < 0 || panel >= PANEL_SET_COUNT) return;
+    std::vector<const void*>& r = rows[panel];
+    r.clear();
     char name[1024];
     switch (panel) {
       case PANEL_BONELIST:
-        bones.clear();
-        for (DL_BONE* b = m->first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);
+        for (DL_BONE* b = m->first_bone; b != nullptr; b = b->NextInPreorder()) r.push_back(b);
         break;
       case PANEL_OBJLIST:
-        objects.assign(m->objects.begin(), m->objects.end());
+        r.assign(m->objects.begin(), m->objects.end());
         for (DL_OBJ* o : m->objects) o->GetName(name);
         break;
-      case PANEL_MOTLIST: motions.assign(m->motions.begin(), m->motions.end()); break;
+      case PANEL_MOTLIST: r.assign(m->motions.begin(), m->motions.end()); break;
       case PANEL_OBJWEIT:
-        groups.clear();
         if (m->current_object != nullptr) {
           m->current_object->GetName(name);
-          groups.assign(m->current_object->weight_groups.begin(), m->current_object->weight_groups.end());
+          r.assign(m->current_object->weight_groups.begin(), m->current_object->weight_groups.end());
         }
         break;
       case PANEL_OBJMORPH:
-        morphs.clear();
-        if (m->current_object != nullptr)
-          morphs.assign(m->current_object->morphs.begin(), m->current_object->morphs.end());
+        if (m->current_object != nullptr) r.assign(m->current_object->morphs.begin(), m->current_object->morphs.end());
         break;
       default: break;
     }
@@ -214,9 +213,11 @@ struct SHOWN_ROWS {
       }
       for (DL_MOT* t : m->motions) live.insert(t);
     }
-    for (const std::vector<const void*>* rows : {&bones, &objects, &motions, &groups, &morphs})
-      for (const void* r : *rows)
-        if (live.count(r) == 0) Breach("a panel still shows a record the model no longer has");
+    for (int p = 0; p < PANEL_SET_COUNT; ++p) {
+      if (!FakeUi().visible[p]) continue;
+      for (const void* r : rows[p])
+        if (live.count(r) == 0) Breach("a shown panel (%d) still holds a record the model no longer has", p);
+    }
   }
 };
 
