@@ -15,8 +15,8 @@
 // - after the host's redraw: poses and skinned positions are finite, every
 //   display copy has its source's vertex count and every object of the
 //   document has a record with a display copy while the plug-in is on,
-//   none is left while it is off; an object shows what it had before the
-//   plug-in hid it once the plug-in is off or the document was saved;
+//   none is left while it is off; no object is left hidden once the plug-in
+//   is off or the document was saved, unless it was hidden before;
 // - every record a shown panel holds (bones, objects, motions, weight
 //   groups, morph targets) is still the model's, unless the panels were
 //   told to drop their records since.
@@ -422,7 +422,9 @@ class SESSION_PLAYER {
     }
     a_replaced_model_ = false;
     a_edited_by_key_ = false;
-    if (trace) fprintf(stderr, "  host state %d, %d step(s) of the plug-in\n", RefHost().undo_state, steps);
+    if (trace)
+      fprintf(stderr, "  host state %d, %d step(s) of the plug-in, %s\n", RefHost().undo_state, steps,
+              g_plugin->active ? "on" : "off");
     // The host redraws after every action.
     RefHost().requests.clear();
     RefHostDrawViews();
@@ -480,17 +482,18 @@ class SESSION_PLAYER {
     for (const RH_OBJECT* o : Doc()->objects) shown_before_on_[o->identity] = o->visible;
   }
 
-  // Every object of the document shows what it showed before the plug-in
-  // took it over (one the host added since, shows), unless the
-  // undeformed-object switch hides it.
+  // No object of the document is left hidden, unless it was hidden before
+  // the plug-in took it over or the undeformed-object switch hides it. (A
+  // host undo may give an object back as a state the plug-in had hidden it
+  // in; the plug-in then shows it as it was before it hid it.)
   void CheckObjectsShown(const char* after) {
     for (const RH_OBJECT* o : Doc()->objects) {
       bool switched = false;
       for (const auto& e : g_plugin->hidden_by_switch) switched = switched || e.first == o->identity;
-      if (switched) continue;
+      if (switched || o->visible != 0) continue;
       auto it = shown_before_on_.find(o->identity);
-      bool ok = it != shown_before_on_.end() ? o->visible == it->second : o->visible != 0;
-      if (!ok) Breach("after %s: the object \"%s\" shows %u", after, o->name.c_str(), o->visible);
+      if (it == shown_before_on_.end() || it->second != 0)
+        Breach("after %s: the object \"%s\" is left hidden", after, o->name.c_str());
     }
   }
 
