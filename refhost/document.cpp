@@ -96,9 +96,9 @@ RH_OBJECT* RH_DOCUMENT::AddObject(const char* name) {
   return o;
 }
 
-bool RH_DOCUMENT::DeleteObject(int index) {
-  if (index < 0 || index >= static_cast<int>(objects.size())) return false;
-  delete objects[index];
+RH_OBJECT* RH_DOCUMENT::TakeObject(int index) {
+  if (index < 0 || index >= static_cast<int>(objects.size())) return nullptr;
+  RH_OBJECT* o = objects[index];
   objects.erase(objects.begin() + index);
   auto drop = [index](std::vector<std::pair<int, int>>& sel) {
     std::vector<std::pair<int, int>> kept;
@@ -111,8 +111,17 @@ bool RH_DOCUMENT::DeleteObject(int index) {
   };
   drop(selected_vertices);
   drop(selected_faces);
-  if (current_object >= static_cast<int>(objects.size())) current_object = static_cast<int>(objects.size()) - 1;
-  return true;
+  // The current object stays the same object where it can.
+  int n = static_cast<int>(objects.size());
+  if (current_object > index || current_object >= n) --current_object;
+  if (current_object < 0 && n > 0) current_object = 0;
+  return o;
+}
+
+bool RH_DOCUMENT::DeleteObject(int index) {
+  RH_OBJECT* o = TakeObject(index);
+  delete o;
+  return o != nullptr;
 }
 
 RH_MATERIAL* RH_DOCUMENT::AddMaterial(const char* name) {
@@ -124,9 +133,9 @@ RH_MATERIAL* RH_DOCUMENT::AddMaterial(const char* name) {
   return m;
 }
 
-bool RH_DOCUMENT::DeleteMaterial(int index) {
-  if (index < 0 || index >= static_cast<int>(materials.size())) return false;
-  delete materials[index];
+RH_MATERIAL* RH_DOCUMENT::TakeMaterial(int index) {
+  if (index < 0 || index >= static_cast<int>(materials.size())) return nullptr;
+  RH_MATERIAL* m = materials[index];
   materials.erase(materials.begin() + index);
   for (RH_OBJECT* o : objects)
     for (RH_FACE& f : o->faces) {
@@ -134,7 +143,21 @@ bool RH_DOCUMENT::DeleteMaterial(int index) {
       else if (f.material > index) --f.material;
     }
   if (current_material >= static_cast<int>(materials.size())) current_material = static_cast<int>(materials.size()) - 1;
-  return true;
+  return m;
+}
+
+bool RH_DOCUMENT::DeleteMaterial(int index) {
+  RH_MATERIAL* m = TakeMaterial(index);
+  delete m;
+  return m != nullptr;
+}
+
+void RH_DOCUMENT::MarkDead() {
+  dead = true;
+  for (RH_OBJECT* o : objects) o->dead = true;
+  for (RH_MATERIAL* m : materials) m->dead = true;
+  for (RH_OBJECT* o : draw_objects) o->dead = true;
+  for (RH_MATERIAL* m : draw_materials) m->dead = true;
 }
 
 bool RH_DOCUMENT::MoveMaterial(int from, int to) {

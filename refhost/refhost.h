@@ -152,8 +152,14 @@ struct RH_DOCUMENT {
   // Host-side edits, as the user makes them in the host.
   RH_OBJECT* AddObject(const char* name);
   bool DeleteObject(int index);
+  // The object or material leaves the document (selections, face materials
+  // and the current index follow) without being freed; NULL for a bad index.
+  RH_OBJECT* TakeObject(int index);
   RH_MATERIAL* AddMaterial(const char* name);
   bool DeleteMaterial(int index);
+  RH_MATERIAL* TakeMaterial(int index);
+  // The document and everything in it are gone for the host.
+  void MarkDead();
   bool MoveMaterial(int from, int to);
   bool IsDrawObject(const RH_OBJECT* o) const;
   bool IsDrawMaterial(const RH_MATERIAL* m) const;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/host_undo.h"
 #include "refhost/refhost.h"
+#include "refhost/session.h"
 
 typedef int(MQAPI* RH_DUMP_FN)(char* buffer, int size);
 
@@ -27,13 +27,10 @@ struct HOST_APP {
   RH_PLUGIN_EVENT on_event = nullptr;  // the plug-in's MQOnEvent
   RH_DUMP_FN dump = nullptr;           // only in the test build of the plug-in
 
-  bool document_open = false;  // between the new-document and end-document events
+  // Documents, undo history and what left the host but may still be named
+  // by a confused plug-in.
+  RH_SESSION session;
   std::string document_name;   // the file the document came from or went to
-  RH_HISTORY history;
-  // What left the host but may still be named by a confused plug-in.
-  std::vector<RH_DOCUMENT*> closed_documents;
-  std::vector<RH_OBJECT*> dead_objects;
-  std::vector<RH_MATERIAL*> dead_materials;
 
   // What the last events answered and cost.
   int last_result = 0;

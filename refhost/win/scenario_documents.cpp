@@ -132,7 +132,7 @@ STEP_RESULT Generate(STEP& s) {
 STEP_RESULT UndoLevels(STEP& s) {
   long n;
   if (!Int(s, 0, &n) || n < 1) return Fail(s, "the undo levels are a number above 0");
-  App().history.levels = static_cast<int>(n);
+  App().session.history.levels = static_cast<int>(n);
   return STEP_DONE;
 }
 

@@ -163,7 +163,7 @@ STEP_RESULT ExpectHostState(STEP& s) { return ExpectNumber(s, RefHost().undo_sta
 // expect host-states 0,1,2: the states the host's history keeps.
 STEP_RESULT ExpectHostStates(STEP& s) {
   std::string kept;
-  for (int n : App().history.Numbers()) kept += (kept.empty() ? "" : ",") + std::to_string(n);
+  for (int n : App().session.history.Numbers()) kept += (kept.empty() ? "" : ",") + std::to_string(n);
   return Expected(s, kept == Arg(s, 1), "the host keeps the states " + kept);
 }
 

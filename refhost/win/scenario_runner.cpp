@@ -338,7 +338,9 @@ int RunScenario(const RUNNER_ARGS& args) {
 
   // Each scenario starts from a clean settings key.
   if (!args.keep_registry) DeleteSettingsKey();
-  RefHost().history = &App().history;
+  App().session.send = SendEvent;
+  App().session.redraw = Redraw;
+  App().session.Attach();
   RefHost().check_context = true;
   App().plugin_path = args.plugin;
   CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);

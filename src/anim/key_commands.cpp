@@ -1,8 +1,10 @@
 #include "anim/key_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "anim/channel.h"
+#include "anim/keytable.h"
 #include "anim/motion.h"
 #include "model/bone.h"
 #include "model/model.h"
@@ -56,6 +58,25 @@ bool MotionReset(DL_MODEL* model) {
   for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i)
     if (!(b->pose_trs == before[i].trs && b->pose_scl == before[i].scl && b->pose_rot == before[i].rot)) changed = true;
   return changed;
+}
+
+float MoveKeyFrames(DL_MOT* motion, float d) {
+  if (motion == nullptr || !(d == d)) return 0;
+  bool any = false;
+  float lo = 0, hi = 0;
+  for (const DL_KEYFRAME* e : motion->key_table.key_frames) {
+    if (!e->selected) continue;
+    lo = any ? std::min(lo, e->frame) : e->frame;
+    hi = any ? std::max(hi, e->frame) : e->frame;
+    any = true;
+  }
+  if (!any) return 0;
+  float end = motion->end_frame;
+  if (d < 0 && lo + d < 0) d = lo > 0 ? -lo : 0;
+  if (d > 0 && hi + d > end) d = hi < end ? end - hi : 0;
+  if (d == 0) return 0;
+  motion->key_table.MoveSelected(d);
+  return d;
 }
 
 bool FinishKeyDrag(DL_MODEL* model) {

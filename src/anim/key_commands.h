@@ -20,6 +20,11 @@ bool InvertKeySelection(DL_MODEL* model);
 // when a bone's pose differed from what its keys give (a change of the
 // display, not of the data).
 bool MotionReset(DL_MODEL* model);
+// One step of a timeline drag: the selected key frames of the motion move
+// by d, held within frame 0 and the motion's end frame (where the strip can
+// reach them); keys already outside are never moved further out. Returns
+// how far they moved.
+float MoveKeyFrames(DL_MOT* motion, float d);
 // When a timeline drag ends: one key per integer frame in every channel of
 // the current motion, and the key frame table in order again.
 bool FinishKeyDrag(DL_MODEL* model);

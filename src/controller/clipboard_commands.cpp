@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "anim/channel.h"
 #include "anim/motion.h"
 #include "base/log.h"
+#include "base/stream.h"
 #include "model/bone_edit.h"
 #include "model/clipboard.h"
 #include "model/model.h"
+#include "persist/track_records.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -74,11 +77,38 @@ bool CutKeys(DL_MODEL* model) {
   return true;
 }
 
+namespace {
+
+// Every key of the motion's channels as bytes (frames, line types, values,
+// and the channels' own settings; not the selection), to tell whether a
+// paste changed anything.
+std::vector<uint8_t> KeysOf(const DL_MOT* m) {
+  DL_STREAM s;
+  s.CreateMemory(4096);
+  for (const DL_CHANNEL* c = m->key_table.first_channel; c != nullptr; c = c->next) {
+    s.WriteUInt(c->flags);
+    WriteValue(s, c->default_value);
+    s.WriteInt(c->KeyCount());
+    for (const DL_KEY* k : c->keys) {
+      s.WriteFloat(k->frame);
+      s.WriteInt(k->line_type);
+      WriteValue(s, k->value);
+    }
+  }
+  return std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength());
+}
+
+}  // namespace
+
 bool PasteKeys(DL_MODEL* model, float frame) {
   if (model->current_motion == nullptr) return false;
   bool present;
   std::vector<uint8_t> bytes = Get(ClipboardFormats().key, &present);
-  if (!present || !ReadKeyClipboard(model, bytes.data(), bytes.size(), frame)) return false;
+  if (!present) return false;
+  // Data without keys, or keys the motion has already, change nothing.
+  std::vector<uint8_t> before = KeysOf(model->current_motion);
+  if (!ReadKeyClipboard(model, bytes.data(), bytes.size(), frame)) return false;
+  if (KeysOf(model->current_motion) == before) return false;
   model->FullPoseUpdate();
   return true;
 }

@@ -23,5 +23,6 @@ bool PasteBones(DL_MODEL* model, bool mirror);
 bool CopyKeys(DL_MODEL* model);
 // Key cut and paste pose the bones again when they changed keys.
 bool CutKeys(DL_MODEL* model);
-// Keys land shifted so that the earliest copied one is at frame.
+// Keys land shifted so that the earliest copied one is at frame; true when
+// a key was made or took another value.
 bool PasteKeys(DL_MODEL* model, float frame);

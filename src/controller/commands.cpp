@@ -36,7 +36,8 @@ enum : unsigned {
   RULE_R = 1u << 4,        // RedrawAndRefresh
   RULE_T = 1u << 5,        // the timeline refreshed
   RULE_U = 1u << 6,        // one undo step, last
-  RULE_ALWAYS = 1u << 7,   // the rules run even when nothing changed
+  RULE_ALWAYS = 1u << 7,   // the other rules run even when nothing changed
+  RULE_F = 1u << 8,        // the selection frame follows the bones' selection
 };
 
 typedef bool (*OPERATION)(DLMAIN* c, DL_MODEL* m);
@@ -222,11 +223,11 @@ const COMMAND kCommands[] = {
      RULE_REDRAW | RULE_T},
     // Bone editing (menu 116); refused by the model in the motion command.
     {40005, [](DLMAIN*, DL_MODEL* m) { return CopyBones(m); }, 0},
-    {40025, [](DLMAIN*, DL_MODEL* m) { return CutBones(m); }, RULE_R | RULE_U},
-    {40024, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, false); }, RULE_R | RULE_U},
-    {40052, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, true); }, RULE_R | RULE_U},
-    {40035, [](DLMAIN*, DL_MODEL* m) { return DeleteSelectedBones(m); }, RULE_R | RULE_U},
-    {40006, [](DLMAIN*, DL_MODEL* m) { return DeleteAllBonesCommand(m); }, RULE_R | RULE_U},
+    {40025, [](DLMAIN*, DL_MODEL* m) { return CutBones(m); }, RULE_F | RULE_R | RULE_U},
+    {40024, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, false); }, RULE_F | RULE_R | RULE_U},
+    {40052, [](DLMAIN*, DL_MODEL* m) { return PasteBones(m, true); }, RULE_F | RULE_R | RULE_U},
+    {40035, [](DLMAIN*, DL_MODEL* m) { return DeleteSelectedBones(m); }, RULE_F | RULE_R | RULE_U},
+    {40006, [](DLMAIN*, DL_MODEL* m) { return DeleteAllBonesCommand(m); }, RULE_F | RULE_R | RULE_U},
     // The alignment runs its dialog and follows its own rule.
     {40026,
      [](DLMAIN* c, DL_MODEL*) {
@@ -235,17 +236,18 @@ const COMMAND kCommands[] = {
      },
      0},
     // Bone selection (menu 117): refreshed in every case.
-    {40009, [](DLMAIN*, DL_MODEL* m) { return SelectAllBones(m); }, RULE_R | RULE_ALWAYS},
-    {40011, [](DLMAIN*, DL_MODEL* m) { return DeselectAllBones(m); }, RULE_R | RULE_ALWAYS},
-    {40010, [](DLMAIN*, DL_MODEL* m) { return InvertBoneSelection(m); }, RULE_R | RULE_ALWAYS},
-    {40033, [](DLMAIN*, DL_MODEL* m) { return SelectChildBones(m); }, RULE_R | RULE_ALWAYS},
+    {40009, [](DLMAIN*, DL_MODEL* m) { return SelectAllBones(m); }, RULE_F | RULE_R | RULE_ALWAYS},
+    {40011, [](DLMAIN*, DL_MODEL* m) { return DeselectAllBones(m); }, RULE_F | RULE_R | RULE_ALWAYS},
+    {40010, [](DLMAIN*, DL_MODEL* m) { return InvertBoneSelection(m); }, RULE_F | RULE_R | RULE_ALWAYS},
+    {40033, [](DLMAIN*, DL_MODEL* m) { return SelectChildBones(m); }, RULE_F | RULE_R | RULE_ALWAYS},
     {40027,
      [](DLMAIN* c, DL_MODEL* m) {
        c->bone_changed = TRUE;
        return ResetCurrentBone(m);
      },
      RULE_R | RULE_ALWAYS},
-    {40064, [](DLMAIN*, DL_MODEL* m) { return ClearIkStops(m); }, RULE_R | RULE_ALWAYS},
+    // The stops are kept with the document: clearing them is an edit.
+    {40064, [](DLMAIN*, DL_MODEL* m) { return ClearIkStops(m); }, RULE_R | RULE_U | RULE_ALWAYS},
     // Bone display (menu 118).
     {40007, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EXPANDED, FLAG_SET); }, RULE_B},
     {40008, [](DLMAIN*, DL_MODEL* m) { return BoneFlags(m, BONE_EXPANDED, FLAG_CLEAR); }, RULE_B},
@@ -286,6 +288,7 @@ const COMMAND* FindCommand(int id) {
 }
 
 void RunRules(DLMAIN* c, unsigned rules) {
+  if (rules & RULE_F) c->SelectionChanged();
   if (rules & RULE_REDRAW) c->RequestRedraw();
   if (rules & RULE_W) {
     // The weight operations leave their objects' colours computed.
@@ -310,9 +313,17 @@ void RunRules(DLMAIN* c, unsigned rules) {
 bool DLMAIN::RunCommand(int id) {
   const COMMAND* command = FindCommand(id);
   if (command == nullptr) return false;
-  if (model == nullptr) return true;
+  // A command can arrive after the document closed (a menu item posted
+  // late): there is nothing to run it on.
+  if (model == nullptr || document == nullptr) return true;
+  // No command works on, or writes to the host from, records that miss a
+  // change the host reported.
+  SyncObjects();
   bool changed = command->operation(this, model);
-  if (changed || (command->rules & RULE_ALWAYS)) RunRules(this, command->rules);
+  // What changed nothing records no undo step, even where the refresh runs
+  // regardless.
+  if (changed) RunRules(this, command->rules);
+  else if (command->rules & RULE_ALWAYS) RunRules(this, command->rules & ~RULE_U);
   return true;
 }
 
@@ -502,7 +513,7 @@ void DLMAIN::RunAlignment(void* owner) {
 }
 
 void DLMAIN::RunMaterialOptions(void* owner) {
-  if (document == nullptr || MQDoc_GetCurrentMaterialIndex(document) < 0) return;
+  if (model == nullptr || document == nullptr || MQDoc_GetCurrentMaterialIndex(document) < 0) return;
   PanelsRunDialog(panels, DIALOG_MTLOPTION, owner, 0, nullptr);
 }
 

@@ -140,31 +140,39 @@ void DLMAIN::PointModelAt(MQDocument doc) {
 }
 
 BOOL DLMAIN::SetActive(MQDocument doc, BOOL on) {
+  bool was = active != FALSE;
   active = on ? TRUE : FALSE;
   StopPlayback();
-  document = doc;
-  if (model != nullptr) {
-    model->document = doc;
-    model->SetFlag(MODEL_ACTIVE, active != FALSE);
-  }
+  PointModelAt(doc);
+  // A gesture under way ends with the switch, as with a mode change.
+  if (!active) EndGesture();
+  // The display is switched before the panels show: switching on takes
+  // over what the host changed meanwhile (objects deleted, added or
+  // reordered while the plug-in was off), and a panel shown refreshes from
+  // the records at once. A repeated switch changes nothing but takes over
+  // what is pending.
+  if (enabled)
+    DocumentWork([this, was] {
+      if (was != (active != FALSE)) SwitchDeformationDisplay(active != FALSE);
+      else if (active) SyncModel();
+    });
   ShowPanelSet(active != FALSE);
   RequestRedraw();
-  if (enabled) DocumentWork([this] { SwitchDeformationDisplay(active != FALSE); });
   // Records shown while inactive may be stale.
   if (active) RefreshPanels();
   return on;
 }
 
 void DLMAIN::SwitchDeformationDisplay(bool on) {
-  if (model != nullptr) {
-    model->document = document;
-    model->SetFlag(MODEL_ACTIVE, active != FALSE);
-  }
+  if (model != nullptr) model->document = document;
   bool from_descendants = false;
   void* host_panel = FindHostObjectPanel(main_window, &from_descendants);
   if (on) {
+    // Taken over while the model still counts as off: the display is built
+    // below, once, over every object.
     SyncModel();
     if (model != nullptr) {
+      model->SetFlag(MODEL_ACTIVE, true);
       model->SwitchDisplay(true);
       KeepSwitchedVisibility(true);
       model->SelectCurrentObject();
@@ -176,6 +184,7 @@ void DLMAIN::SwitchDeformationDisplay(bool on) {
     return;
   }
   if (model != nullptr) {
+    model->SetFlag(MODEL_ACTIVE, false);
     model->SwitchDisplay(false);
     KeepSwitchedVisibility(false);
   }
@@ -187,6 +196,8 @@ void DLMAIN::OnHostMinimize(MQDocument doc, BOOL minimised) {
   if (show_debug) PanelShow(panels, PANEL_DEBUG, !minimised);
   if (!active) return;
   PointModelAt(doc);
+  // The panels shown again read the host's objects through the records.
+  if (!minimised) SyncObjects();
   ShowPanelSet(!minimised);
   if (!minimised) RefreshPanels();
 }
@@ -233,8 +244,7 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char* filename, NEW_DOC_PARAM* 
   }
   model->current_bone = nullptr;
   bone_changed = TRUE;
-  tools.pick.changed = false;
-  tools.dragging = false;
+  ForgetDocumentTools();
   undo.Clear();
   undo.Record(0, 1, model);
   RedrawAndRefresh();
@@ -253,8 +263,12 @@ void DLMAIN::OnEndDocument(MQDocument doc) {
   }
   hidden_by_switch.clear();
   undo.Clear();
+  ForgetDocumentTools();
   PanelsEmptyLists(panels);
   RedrawAndRefresh();
+  // Nothing may reach the ended document any more: commands that arrive
+  // before the next one find none.
+  document = nullptr;
 }
 
 void DLMAIN::OnSaveDocument(MQDocument doc, const char* filename, SAVE_DOC_PARAM* param) {
@@ -350,16 +364,31 @@ void DLMAIN::RedrawAndRefresh() {
   RefreshPanels();
 }
 
+bool DLMAIN::SyncObjects() {
+  if (model == nullptr || !objects_dirty) return false;
+  bool removed = model->Synchronize();
+  objects_dirty = FALSE;
+  // The rebuilt records show the pose where the display shows it.
+  bool posed = mode == MODE_MOTION || mode == MODE_MORPH;
+  if (posed) model->FullPoseUpdate();
+  // While on, every object shows through a copy of what it is now: objects
+  // the host added get theirs, copies of changed meshes are made again.
+  if (model->IsActive())
+    DocumentWork([this] {
+      if (model != nullptr) model->UpdateDisplays();
+    });
+  // Rows that showed a removed object, or its targets or groups, must not
+  // be drawn or clicked again; the panels show what is left.
+  if (removed) {
+    RecordsReplaced();
+    RefreshPanels();
+  }
+  return true;
+}
+
 void DLMAIN::SyncModel() {
   if (model == nullptr) return;
-  if (objects_dirty) {
-    bool removed = model->Synchronize();
-    objects_dirty = FALSE;
-    // Rows that showed a removed object, or its targets or groups, must not
-    // be drawn or clicked again.
-    if (removed) RecordsReplaced();
-  }
-  if (mode == MODE_MOTION || mode == MODE_MORPH) model->FullPoseUpdate();
+  if (!SyncObjects() && (mode == MODE_MOTION || mode == MODE_MORPH)) model->FullPoseUpdate();
 }
 
 void DLMAIN::ApplyModeToModel() {
@@ -375,6 +404,11 @@ void DLMAIN::ApplyModeToModel() {
 void DLMAIN::SetMode(int m) {
   if (m < 0 || m >= MODE_COUNT) return;
   int old = mode;
+  // A gesture of the old tool ends with its tool: an edit it made is its
+  // one undo step, a band is gone.
+  if (m != old) EndGesture();
+  // The panels the mode shows read the host's objects through the records.
+  SyncObjects();
   mode = m;
   // The display copies may be rebuilt, recoloured or moved: document work,
   // through the host's callback when a mode button asks for it.
@@ -421,6 +455,18 @@ void DLMAIN::ApplyDebugSetting() { PanelShow(panels, PANEL_DEBUG, enabled && sho
 void DLMAIN::RecordsReplaced() {
   ++model_generation;
   PanelsDropRecords(panels);
+  // The selection frame and the band were about the old records.
+  tools.band.active = false;
+  SelectionChanged();
+}
+
+void DLMAIN::ForgetDocumentTools() {
+  tools.pick.changed = false;
+  tools.dragging = false;
+  tools.pick_pending = false;
+  tools.band.active = false;
+  tools.click_count = 0;
+  tools.frame = SELECTION_FRAME();
 }
 
 bool DLMAIN::Freeze(void* owner) {
@@ -439,6 +485,9 @@ bool DLMAIN::Freeze(void* owner) {
   DocumentWork([this, &frozen] {
     if (document == nullptr || model == nullptr) return;
     model->document = document;
+    // The posed shape is written over the host's objects: from records that
+    // hold what the host has now, not what it had at the last event 230.
+    SyncModel();
     frozen = model->Freeze();
   });
   if (!frozen) return false;
@@ -468,6 +517,9 @@ void DLMAIN::OnUpdateUndo(MQDocument doc, int state, int size) {
   if (model == nullptr) return;
   StopPlayback();
   PointModelAt(doc);
+  // The host's edit (event 221 alone, as hosts send it) is in the state:
+  // so is it in the snapshot, or undoing back here would give other records.
+  SyncObjects();
   undo.Record(state, size, model);
 }
 

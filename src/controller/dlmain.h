@@ -79,6 +79,11 @@ class DLMAIN : public MQCommandPlugin {
   void RefreshPanels();
   void RedrawAndRefresh();
   void RequestUndoStep();
+  // The records take over what the host reported changed (objects added,
+  // deleted, edited), with the pose where the display shows it; false when
+  // nothing was pending.
+  bool SyncObjects();
+  // SyncObjects, and the pose where the display shows it in any case.
   void SyncModel();
   void SetMode(int m);
   void ShowPanelSet(bool on);
@@ -90,6 +95,9 @@ class DLMAIN : public MQCommandPlugin {
   void ToggleEnabled(void* owner);
   // Refreshes one panel when the current panel set shows it.
   void RefreshPanel(int panel);
+  // The bones' selection changed outside the tools (keys, menus): the
+  // selection frame and its manipulator follow it.
+  void SelectionChanged();
   // Shows the debug panel exactly when the plug-in is enabled and the
   // setting asks for it.
   void ApplyDebugSetting();
@@ -192,6 +200,9 @@ class DLMAIN : public MQCommandPlugin {
   void SwitchDeformationDisplay(bool on);
   void ApplyModeToModel();
   void RecordsReplaced();
+  // The tools' state that belongs to a document: the make tool's chain, the
+  // selection frame, a band, a drag.
+  void ForgetDocumentTools();
   // Activation and the undeformed-object switch both hide host objects;
   // each keeps the visibility an object really has (commands.cpp).
   void KeepSwitchedVisibility(bool activating);
@@ -205,6 +216,9 @@ class DLMAIN : public MQCommandPlugin {
   void StartDrag(const VIEW& view);
   bool DragStillValid() const;
   void EndDrag();
+  // Ends whatever gesture is under way (a drag, a stroke, a band): what it
+  // changed is one undo step.
+  void EndGesture();
   void MakeClick(const VIEW& view);
   void SelectPress(const VIEW& view, bool ctrl);
   void PosePress(const VIEW& view);

@@ -58,6 +58,8 @@ bool RegionContains(void* context, const VEC3& s) {
 bool DLMAIN::ToolPrologue(MQDocument doc, const MOUSE_STATE* state) {
   if (!enabled || !active || model == nullptr) return false;
   PointModelAt(doc);
+  // The tools pick and paint on records that hold what the host has now.
+  SyncObjects();
   tools.mouse_x = static_cast<float>(state->pos_x);
   tools.mouse_y = static_cast<float>(state->pos_y);
   return true;
@@ -94,6 +96,11 @@ void DLMAIN::RecomputeFrame() {
   f.matrix = MAT44::Translation(f.centre);
 }
 
+void DLMAIN::SelectionChanged() {
+  if (model != nullptr) RecomputeFrame();
+  else tools.frame = SELECTION_FRAME();
+}
+
 void DLMAIN::StartDrag(const VIEW& view) {
   tools.drag_screen = VEC3(tools.mouse_x, tools.mouse_y, tools.pick.best_screen.z);
   tools.drag_world = view.Unproject(tools.drag_screen);
@@ -113,10 +120,20 @@ void DLMAIN::EndDrag() {
   RequestUndoStep();
 }
 
+void DLMAIN::EndGesture() {
+  if (tools.band.active) {
+    tools.band.active = false;
+    RequestRedraw();
+  }
+  if (tools.dragging) EndDrag();
+}
+
 // ---- left button
 
 BOOL DLMAIN::OnLeftDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
   if (!ToolPrologue(doc, state)) return FALSE;
+  // A second button leaves the weight tool's pick-up under way alone.
+  if (tools.pick_pending && state->r_button) return TRUE;
   // A release the host never delivered (a menu took it) ends the old drag.
   if (tools.dragging) EndDrag();
   VIEW view(scene);
@@ -125,7 +142,7 @@ BOOL DLMAIN::OnLeftDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
     case MODE_SELECT:
     case MODE_MOVE: SelectPress(view, state->ctrl != FALSE); break;
     case MODE_WEIGHT:
-      tools.stroke_changed = false;
+      tools.pick.changed = false;
       tools.dragging = true;
       tools.drag_generation = model_generation;
       PenStroke(scene);
@@ -348,8 +365,6 @@ BOOL DLMAIN::OnLeftUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
       EndDrag();
       break;
     case MODE_WEIGHT:
-      tools.pick.changed = tools.stroke_changed;
-      tools.stroke_changed = false;
       EndDrag();
       RequestRedraw();
       break;
@@ -367,6 +382,9 @@ BOOL DLMAIN::OnLeftUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
 
 BOOL DLMAIN::OnRightDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
   if (!ToolPrologue(doc, state)) return FALSE;
+  // A second button leaves a left drag under way alone (its pick, its
+  // depth and its undo step).
+  if (tools.dragging && state->l_button) return mode == MODE_MOTION || mode == MODE_MORPH ? TRUE : FALSE;
   switch (mode) {
     case MODE_MAKE:
       if (tools.click_count != 1) return FALSE;
@@ -385,9 +403,11 @@ BOOL DLMAIN::OnRightDown(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
       for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
         pick.PointTest(view, b->PosedPivot(), PART_PIVOT, b);
       if (pick.bone != nullptr) {
+        // The stop is kept with the document: an edit of its own.
         pick.bone->SetFlag(BONE_IK_PIVOT, !pick.bone->HasFlag(BONE_IK_PIVOT));
         RequestRedraw();
         RefreshPanel(PANEL_BONELIST);
+        RequestUndoStep();
       }
       return TRUE;
     }
@@ -409,13 +429,14 @@ BOOL DLMAIN::OnRightUp(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
   if (mode != MODE_WEIGHT) return TRUE;
   if (tools.pick_pending) {
     tools.pick_pending = false;
-    if (PickUpWeights(model, scene, tools.mouse_x, tools.mouse_y)) {
+    bool palette_changed = false;
+    if (PickUpWeights(model, scene, tools.mouse_x, tools.mouse_y, &palette_changed)) {
       RefreshPanel(PANEL_OBJWEIT);
       RefreshPanel(PANEL_WEITPEN);
       DLLog("PickUp");
       // The palette is the object's data, kept by undo; the pen's weight
       // is a setting of the tool.
-      if (model->preset_option == PEN_PALETTE) RequestUndoStep();
+      if (palette_changed) RequestUndoStep();
     }
   }
   return FALSE;
@@ -433,7 +454,7 @@ BOOL DLMAIN::OnMouseHover(MQDocument doc, MQScene scene, MOUSE_STATE* state) {
 }
 
 void DLMAIN::PenStroke(MQScene scene) {
-  if (PaintWeights(model, scene, tools.mouse_x, tools.mouse_y)) tools.stroke_changed = true;
+  if (PaintWeights(model, scene, tools.mouse_x, tools.mouse_y)) tools.pick.changed = true;
 }
 
 // ---- keys
@@ -441,20 +462,26 @@ void DLMAIN::PenStroke(MQScene scene) {
 BOOL DLMAIN::OnKeyPress(MQDocument doc, MQScene, int key, MOUSE_STATE* state) {
   if (!enabled || !active || model == nullptr) return FALSE;
   PointModelAt(doc);
+  SyncObjects();
   for (int m = 0; m < MODE_COUNT; ++m)
     if (key == kModeKeys[m]) {
       SetMode(m);
       return FALSE;  // the host sees the key as well
     }
   bool ctrl = state != nullptr && state->ctrl, shift = state != nullptr && state->shift;
+  // A key that edits ends a gesture under way first: the drag's edit is
+  // its own undo step, and what the key removed or replaced is not dragged on.
+  if (key == 0x2E || (mode == MODE_MOTION && key == 0x0D) || (ctrl && (key == 'V' || key == 'X'))) EndGesture();
   if (mode == MODE_MAKE || mode == MODE_SELECT || mode == MODE_MOVE) return BoneKey(key, ctrl, shift);
   if (mode == MODE_MOTION) return MotionKey(key, ctrl);
   return FALSE;
 }
 
 BOOL DLMAIN::BoneKey(int key, bool ctrl, bool shift) {
+  // The selection frame follows the selection each key leaves.
   if (key == 0x2E && !ctrl && !shift) {  // Delete
     if (DeleteSelectedBones(model)) {
+      SelectionChanged();
       RedrawAndRefresh();
       RequestUndoStep();
     }
@@ -462,17 +489,19 @@ BOOL DLMAIN::BoneKey(int key, bool ctrl, bool shift) {
   }
   if (!ctrl) return FALSE;
   switch (key) {
-    case 'A': SelectAllBones(model); RedrawAndRefresh(); return TRUE;
+    case 'A': SelectAllBones(model); SelectionChanged(); RedrawAndRefresh(); return TRUE;
     case 'C': CopyBones(model); return TRUE;  // the copy itself logs
-    case 'D': DeselectAllBones(model); RedrawAndRefresh(); return TRUE;
+    case 'D': DeselectAllBones(model); SelectionChanged(); RedrawAndRefresh(); return TRUE;
     case 'V':
       if (PasteBones(model, shift)) {
+        SelectionChanged();
         RedrawAndRefresh();
         RequestUndoStep();
       }
       return TRUE;
     case 'X':
       if (CutBones(model)) {
+        SelectionChanged();
         RedrawAndRefresh();
         RequestUndoStep();
       }
@@ -524,6 +553,9 @@ BOOL DLMAIN::MotionKey(int key, bool ctrl) {
 void DLMAIN::OnDrawView(MQDocument doc, MQScene scene, int, int) {
   if (!enabled || !active || model == nullptr) return;
   PointModelAt(doc);
+  // The copies show the host's objects as they are now (an edit reported
+  // by event 221 alone is taken over here at the latest).
+  SyncObjects();
   bool posed = mode == MODE_MOTION;
   RGBA8 colour = posed ? RGBA8(255, 0, 255, 255) : RGBA8(0, 255, 0, 255);
   model->WriteAllPositions();

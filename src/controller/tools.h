@@ -34,5 +34,4 @@ struct TOOL_STATE {
   // was replaced (undo, another document) is cancelled, not continued.
   bool dragging = false;
   uint32_t drag_generation = 0;
-  bool stroke_changed = false;  // the weight stroke under way changed a weight
 };

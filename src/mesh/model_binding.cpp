@@ -159,6 +159,31 @@ void DL_MODEL::CreateAllDisplays() {
     if (o->ShowsWeightColours()) o->WriteFaceColours();
 }
 
+void DL_MODEL::UpdateDisplays() {
+  bool weights_shown = false;
+  for (DL_OBJ* o : objects) {
+    if (o->source == nullptr) continue;
+    if (o->display == nullptr) {
+      // An object the host added: it shows through its copy from now on,
+      // and shows what it had again when the plug-in is switched off.
+      o->saved_source_visibility = static_cast<int32_t>(MQObj_GetVisible(o->source));
+      o->CreateDisplay();
+      MQObj_SetVisible(o->source, 0);
+    } else if (MQObj_GetVertexCount(o->display) != o->VertexCount() ||
+               static_cast<int>(o->face_map.size()) != MQObj_GetFaceCount(o->source)) {
+      // The host added or removed vertices or faces: the copy is made again.
+      o->CreateDisplay();
+    } else {
+      continue;
+    }
+    weights_shown = weights_shown || o->ShowsWeightColours();
+  }
+  if (!weights_shown) return;
+  EnsureVcolMaterial();
+  for (DL_OBJ* o : objects)
+    if (o->ShowsWeightColours()) o->WriteFaceColours();
+}
+
 void DL_MODEL::DeleteAllDisplays() {
   for (DL_OBJ* o : objects) o->DeleteDisplay();
 }
@@ -236,7 +261,7 @@ bool DL_MODEL::Freeze() {
     auto it = visibility.find(o->object_uid);
     if (it != visibility.end()) o->saved_source_visibility = it->second;
   }
-  CreateAllDisplays();
+  if (IsActive()) CreateAllDisplays();
   SelectCurrentObject();
   return true;
 }

@@ -60,15 +60,31 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
   return changed;
 }
 
-bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y) {
+namespace {
+
+bool SameEntries(const DL_WEITLIST& a, const DL_WEITLIST& b) {
+  if (a.flags != b.flags || a.entries.size() != b.entries.size()) return false;
+  for (size_t i = 0; i < a.entries.size(); ++i)
+    if (a.entries[i].per != b.entries[i].per || a.entries[i].group != b.entries[i].group) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y, bool* palette_changed) {
+  *palette_changed = false;
   if (!CanPaint(model)) return false;
   DL_OBJ* obj = model->current_object;
   PICK_LIST list = PickUnderPen(model, scene, x, y);
   if (list.nearest < 0) return false;
   const DL_WEITLIST& w = obj->vertices[list.picks[list.nearest].vertex]->weights;
-  if (model->preset_option == PEN_SINGLE) model->current_preset->weight = w.Get(obj->current_weight_group);
-  else obj->palette[obj->palette_slot & 7].CopyExactly(w);
-  DLLog("PickUp");
+  if (model->preset_option == PEN_SINGLE) {
+    model->current_preset->weight = w.Get(obj->current_weight_group);
+    return true;
+  }
+  DL_WEITLIST& entry = obj->palette[obj->palette_slot & 7];
+  *palette_changed = !SameEntries(entry, w);
+  if (*palette_changed) entry.CopyExactly(w);
   return true;
 }
 

@@ -10,8 +10,10 @@ struct DL_OBJ;
 // One dab at screen point (x, y) of the view, on the current object;
 // true when a weight changed.
 bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y);
-// Takes the weight (or the whole list, in palette mode) of the nearest vertex.
-bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y);
+// Takes the weight (or the whole list, in palette mode) of the nearest vertex;
+// *palette_changed tells whether the palette (the object's data, unlike the
+// pen's weight) took another list.
+bool PickUpWeights(DL_MODEL* model, MQScene scene, float x, float y, bool* palette_changed);
 
 // The current palette slot's entry i: its weight, or the current entry.
 bool SetPaletteEntryWeight(DL_OBJ* obj, int i, float w);

@@ -27,10 +27,11 @@ bool DL_WEITLIST::Set(DL_OBJWEIT* group, float w) {
   if (!Paintable(group)) return false;
   bool was_normalized = IsNormalized();
   if (BelowWeightEpsilon(Magnitude(w))) {
+    // Only a removal changes the list; a list without the group keeps its
+    // weights and with them its normalised flag.
     size_t n = entries.size();
     Remove(group);
-    flags &= ~WEITLIST_NORMALIZED;
-    return entries.size() != n || was_normalized;
+    return entries.size() != n;
   }
   for (DL_VWEIT& e : entries) {
     if (e.group == group) {
@@ -79,11 +80,13 @@ float DL_WEITLIST::GetByIndex(int i) const { return i >= 0 && i < Count() ? entr
 
 bool DL_WEITLIST::Clear() {
   bool any = !entries.empty() || flags != 0;
+  // An empty list keeps the colour its owner gave it.
+  if (!any) return false;
   entries.clear();
   flags = 0;
   colour = 0;
   WeightsChanged();
-  return any;
+  return true;
 }
 
 bool DL_WEITLIST::Fill(DL_OBJWEIT* group) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -93,10 +94,30 @@ bool DeleteAllBonesCommand(DL_MODEL* model) {
   return true;
 }
 
+namespace {
+
+// The tree as (bone, parent) in preorder, and every bone's flags.
+struct TREE_STATE {
+  std::vector<std::pair<const DL_BONE*, const DL_BONE*>> links;
+  std::vector<uint32_t> flags;
+  explicit TREE_STATE(const DL_MODEL* model) {
+    for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
+      links.emplace_back(b, b->parent);
+      flags.push_back(b->flags);
+    }
+  }
+};
+
+}  // namespace
+
 bool ReparentSelected(DL_MODEL* model, DL_BONE* item, REPARENT_MODE mode) {
   if (item == nullptr || item->HasFlag(BONE_SELECTED)) return false;
   std::vector<DL_BONE*> moving = EditableSelected(model);
   if (moving.empty()) return false;
+  // Bones that end where they were change nothing: the selection and the
+  // current bone then stay too.
+  TREE_STATE before(model);
+  DL_BONE* current = model->current_bone;
 
   bool keep_levels = mode == REPARENT_CHILDREN_KEEP_LEVELS || mode == REPARENT_SIBLINGS_KEEP_LEVELS;
   bool as_children = mode == REPARENT_CHILDREN_KEEP_LEVELS || mode == REPARENT_CHILDREN;
@@ -135,6 +156,12 @@ bool ReparentSelected(DL_MODEL* model, DL_BONE* item, REPARENT_MODE mode) {
       else b->Link(model, item->parent, item);
       last_top = b;
     }
+  }
+  if (TREE_STATE(model).links == before.links) {
+    size_t i = 0;
+    for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i) b->flags = before.flags[i];
+    model->current_bone = current;
+    return false;
   }
   model->current_bone = nullptr;
   return true;
@@ -265,12 +292,13 @@ bool MoveSelection(DL_MODEL* model, const MAT44& m) {
 
 bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region) {
   bool any = false;
+  // The rest points, where the select and move tools draw and pick them.
+  auto inside = [&region](const VEC3& p) { return region.contains(region.context, region.project(region.context, p)); };
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
     if (!b->IsEditable()) continue;
-    const MAT44& mm = model->model_matrix;
-    bool pivot_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedPivot())));
-    bool target_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedTarget())));
-    bool roll_in = region.contains(region.context, region.project(region.context, mm.Transform(b->PosedRoll())));
+    bool pivot_in = inside(b->pivot);
+    bool target_in = inside(b->target);
+    bool roll_in = inside(b->roll);
     if (pivot_in && !model->HasFlag(MODEL_NO_PICK_PIVOT)) b->SetFlag(BONE_SEL_PIVOT, true), any = true;
     if (target_in && !model->HasFlag(MODEL_NO_PICK_TARGET)) b->SetFlag(BONE_SEL_TARGET, true), any = true;
     if (roll_in && !model->HasFlag(MODEL_NO_PICK_ROLL)) b->SetFlag(BONE_SEL_ROLL, true), any = true;

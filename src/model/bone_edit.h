@@ -35,7 +35,8 @@ enum REPARENT_MODE {
   REPARENT_CHILDREN,
   REPARENT_SIBLINGS,
 };
-// Moves the selected bones under or after the tree item.
+// Moves the selected bones under or after the tree item; false, with
+// nothing changed, when they would end where they are.
 bool ReparentSelected(DL_MODEL* model, DL_BONE* item, REPARENT_MODE mode);
 
 // The alignment panel's settings.
@@ -64,6 +65,9 @@ struct VIEW_REGION {
   VEC3 (*project)(void* context, const VEC3& world);
   bool (*contains)(void* context, const VEC3& screen);
 };
+// Selects the rest points of the editable bones that the region holds
+// (where the select and move tools draw and pick them), and a bone whose
+// pivot and target both lie inside as a whole; true when anything was.
 bool SelectByRegion(DL_MODEL* model, const VIEW_REGION& region);
 
 // A click on a bone's row in the bone list. Without Ctrl, clicking a bone

@@ -136,6 +136,10 @@ struct DL_MODEL {
   // Shows the deformation display instead of the host objects, or back.
   void SwitchDisplay(bool on);
   void CreateAllDisplays();
+  // While active, after a synchronisation: an object without a copy (the
+  // host added it) gets one and hides behind it; a copy whose source gained
+  // or lost vertices or faces is made again.
+  void UpdateDisplays();
   void DeleteAllDisplays();
   void WriteAllPositions();
   void WriteAllFaceColours();

@@ -349,25 +349,34 @@ void DLP_OBJMORPH::Refresh() {
   if (o != nullptr && edit_base.Get() != o->HasFlag(OBJ_MORPH_EDIT)) edit_base.Set(o->HasFlag(OBJ_MORPH_EDIT));
 }
 
-int DLP_OBJMORPH::RowsInSight() const {
-  // Down to the row cut by the list area's bottom edge.
-  int end = (scroll.position + AreaHeight() + MORPH_ROW_HEIGHT - 1) / MORPH_ROW_HEIGHT;
-  return std::max(0, std::min(shown, end));
+int DLP_OBJMORPH::PoolSize() const {
+  // The base row, and as many target rows as it takes to cover the area.
+  return std::max(0, std::min(shown, 1 + AreaHeight() / MORPH_ROW_HEIGHT + 2));
 }
 
-void DLP_OBJMORPH::MakeRowsInSight() {
-  // The records the rows show (none after they were dropped).
-  DL_OBJ* o = rows.empty() ? CurrentObject() : rows[0]->object;
-  size_t had = rows.size();
+void DLP_OBJMORPH::AssignRows(DL_OBJ* o) {
   // Rows that cannot be made (the system is out of windows) leave the
   // list without them, never a row without a window.
-  GrowRows(RowsInSight());
+  GrowRows(PoolSize());
   int w = AreaWidth(), h = AreaHeight();
-  for (size_t i = had; i < rows.size(); ++i) {
-    DLP_OBJMORPHONE* row = rows[i].get();
-    if (o != nullptr && i <= o->morphs.size()) row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
+  // The first target in sight; rows[0] keeps the base shape.
+  int first = std::max(1, scroll.position / MORPH_ROW_HEIGHT);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    DLP_OBJMORPHONE* row = rows[k].get();
+    int item = k == 0 ? 0 : first + static_cast<int>(k) - 1;
+    if (o == nullptr || item >= shown) {
+      // Rows go out of use before they are hidden.
+      row->Drop();
+      if (IsWindowVisible(row->window)) ShowWindow(row->window, SW_HIDE);
+      continue;
+    }
+    DL_MORPH* t = item == 0 ? nullptr : o->morphs[static_cast<size_t>(item - 1)];
+    if (row->index != item || row->object != o || row->target != t) {
+      row->index = item;
+      row->Set(o, t);
+    }
     row->Place(scroll.position, w, h);
-    ShowWindow(row->window, SW_SHOWNA);
+    if (!IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
   }
 }
 
@@ -382,32 +391,20 @@ void DLP_OBJMORPH::FillRows() {
   // A list that became shorter does not stay scrolled past its end.
   int position = std::max(0, std::min(scroll.position, MORPH_ROW_HEIGHT * n - page));
   if (position != scroll.position || position != scroll.GetPos()) scroll.SetPos(position);
-  // Rows are made when they first come into sight; the others wait.
-  size_t had = rows.size();
-  GrowRows(RowsInSight());
-  // Rows go out of use before they are hidden.
-  for (size_t i = static_cast<size_t>(n); i < rows.size(); ++i) {
-    rows[i]->Drop();
-    if (IsWindowVisible(rows[i]->window)) ShowWindow(rows[i]->window, SW_HIDE);
-  }
-  int w = AreaWidth();
-  for (size_t i = 0; i < static_cast<size_t>(n) && i < rows.size(); ++i) {
-    DLP_OBJMORPHONE* row = rows[i].get();
-    row->Set(o, i == 0 ? nullptr : o->morphs[i - 1]);
-    row->Place(scroll.position, w, page);
-    if (i >= had || !IsWindowVisible(row->window)) ShowWindow(row->window, SW_SHOWNA);
-  }
+  // Every row loads what it shows now, when it is in sight.
+  for (auto& row : rows) row->Drop();
+  AssignRows(o);
   PaintBelowRows();
 }
 
 void DLP_OBJMORPH::PlaceRows() {
-  MakeRowsInSight();
-  int w = AreaWidth(), h = AreaHeight();
-  for (size_t i = 0; i < static_cast<size_t>(shown) && i < rows.size(); ++i) rows[i]->Place(scroll.position, w, h);
+  // The records the rows show (none after they were dropped).
+  AssignRows(rows.empty() ? CurrentObject() : rows[0]->object);
 }
 
 void DLP_OBJMORPH::RedrawRows() {
-  for (size_t i = 0; i < static_cast<size_t>(shown) && i < rows.size(); ++i) rows[i]->Draw();
+  for (auto& row : rows)
+    if (row->object != nullptr) row->Draw();
 }
 
 void DLP_OBJMORPH::PaintBelowRows() {

@@ -1,10 +1,10 @@
 // The morph panel: a row for the base shape and one per morph target of the
 // current object, each with its weight as a red bar and a spinner; the
 // targets are created, deleted, duplicated and edited from its buttons, and
-// weighted by a right-drag in a row. A row is made when its place in the
-// list first comes into sight and is never destroyed before the panel, so
-// an object with any number of targets has all of them in the list, and a
-// long list costs only the rows that were seen.
+// weighted by a right-drag in a row. The rows are a pool as large as the
+// list area shows: the base shape's row and target rows that show the
+// targets scrolled into sight, so that an object with any number of
+// targets costs the windows of a screenful.
 #pragma once
 
 #include <stdint.h>
@@ -43,7 +43,7 @@ class DLP_OBJMORPHONE : public UWINMQ {
   DL_OBJ* object = nullptr;
   DLP_OBJMORPH* panel = nullptr;
   int x = 0, y = 0;
-  int32_t index = 0;
+  int32_t index = 0;  // the entry shown: 0 the base shape, i target i - 1
   int base = 0;  // 1 for row 0, the base shape
   UDLGFLOAT weight;
 
@@ -59,10 +59,10 @@ class DLP_OBJMORPHONE : public UWINMQ {
   void Draw();
   // What the row writes: the target's name, or the base shape's label.
   std::string Label() const;
-  // Row i goes to y = 20 i - scroll position. A row that is out of the list
-  // area's sight before and after stays where it is until it comes into
-  // view, so that scrolling a long list moves only what is seen; a row in
-  // sight whose records changed loads them.
+  // The row showing entry `index` goes to y = 20 index - scroll position. A
+  // row that is out of the list area's sight before and after stays where
+  // it is until it comes into view; a row in sight whose records changed
+  // loads them.
   void Place(int scroll_position, int width, int area_height);
   LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
   ~DLP_OBJMORPHONE();
@@ -88,8 +88,9 @@ class DLP_OBJMORPHONE : public UWINMQ {
 class DLP_OBJMORPH : public UWINMQ {
  public:
   HWND area = nullptr;
-  // Individually allocated: a row's window holds the row's address. Row i
-  // shows list entry i; rows past the ones seen so far are not made yet.
+  // Individually allocated: a row's window holds the row's address. rows[0]
+  // shows the base shape, the others the targets from the first one
+  // scrolled into sight on; made as the list area first needs them.
   std::vector<std::unique_ptr<DLP_OBJMORPHONE>> rows;
   UDLGSCROLL scroll;
   int shown = 0;  // entries in the list: the base shape and the targets
@@ -126,9 +127,10 @@ class DLP_OBJMORPH : public UWINMQ {
   void Layout();
   void FillRows();
   void PlaceRows();
-  // The entries from the first up to the last one the list area shows.
-  int RowsInSight() const;
-  void MakeRowsInSight();
+  // How many rows cover the list area (at most the entries there are).
+  int PoolSize() const;
+  // Each row takes the entry it shows at the scroll position, and its place.
+  void AssignRows(DL_OBJ* o);
   void PaintBelowRows();
   void EnableButtons();
   bool GrowRows(int n);

@@ -49,13 +49,13 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 
 // Calls f(entry, mark) for the key frames the strip shows, in list order,
 // until f returns true: the entries from the first at or after the integer
-// frame at x = 0 up to the first at or after the integer frame at the right
-// edge, whose marks lie in the strip. While a drag has left the entries out
-// of order every entry is looked at.
+// frame at x = 0 up to the frame at the right edge, whose marks lie in the
+// strip (the last frame of a motion scrolled to its end among them). While a
+// drag has left the entries out of order every entry is looked at.
 template <typename F>
 void ForVisibleKeyFrames(const DL_KEYTABLE& table, const TRACK_SCALE& scale, F f) {
   float low = truncf(scale.FrameAt(0));
-  float high = truncf(scale.FrameAt(scale.usable));
+  float high = scale.FrameAt(scale.usable);
   // Sorted, the entries before the view are passed over at once: a long
   // capture scrolled to its end is painted at every tick of playback.
   auto first = table.key_frames.begin();
@@ -64,7 +64,7 @@ void ForVisibleKeyFrames(const DL_KEYTABLE& table, const TRACK_SCALE& scale, F f
   for (auto it = first; it != table.key_frames.end(); ++it) {
     DL_KEYFRAME* e = *it;
     if (!(e->frame >= low)) continue;
-    if (!(e->frame < high)) {
+    if (!(e->frame <= high)) {
       if (table.maybe_unsorted) continue;
       break;
     }
@@ -322,6 +322,8 @@ void DLP_TRACKDRAW::OnLeftDown(WPARAM wparam, LPARAM lparam) {
     ClearKeyFramePick(&m->key_table);
     band_active = 1;
     band_start = band_end = truncf(Scale().FrameAt(x));
+    // The release compares the model with this press's.
+    BeginPress(m, false);
   }
   Redraw();
 }
@@ -345,11 +347,12 @@ void DLP_TRACKDRAW::OnMouseMove(WPARAM wparam, LPARAM lparam) {
     band_end = truncf(at);
     Redraw();
   } else if (dragging_keys) {
-    float d = at - drag_anchor;
+    // The keys stay where the strip reaches them, from frame 0 to the end
+    // frame; held there, they move again once the pointer comes back.
+    float d = MoveKeyFrames(m, at - drag_anchor);
     if (d == 0) return;
-    m->key_table.MoveSelected(d);
     press_.keys_moved = true;
-    drag_anchor = at;
+    drag_anchor += d;
     owner->model->FullPoseUpdate();
     Redraw();
     owner->RequestRedraw();

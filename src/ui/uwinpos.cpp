@@ -69,10 +69,15 @@ bool UWINPOS::RestoreRect(const PLACE_RECT& reference, const PLACE_RECT& window,
     w = width;
     h = height;
   }
-  left = std::max<int64_t>(left, desktop.left);
-  top = std::max<int64_t>(top, desktop.top);
+  // A stored size larger than the desktop shrinks to it, and the top-left
+  // corner, with the caption, stays on the desktop: the panel can always be
+  // moved again.
+  w = std::min<int64_t>(w, std::max<int64_t>(int64_t{desktop.right} - desktop.left, 1));
+  h = std::min<int64_t>(h, std::max<int64_t>(int64_t{desktop.bottom} - desktop.top, 1));
   if (left + w > desktop.right) left = desktop.right - w;
   if (top + h > desktop.bottom) top = desktop.bottom - h;
+  left = std::max<int64_t>(left, desktop.left);
+  top = std::max<int64_t>(top, desktop.top);
   out->left = static_cast<int32_t>(left);
   out->top = static_cast<int32_t>(top);
   out->right = static_cast<int32_t>(left + w);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "anim/channel.h"
@@ -86,6 +87,37 @@ TEST(KeyCommands, KeyFramesTellWhetherADragChangedAnything) {
   std::vector<float> after = KeyFramesOf(k.motion);
   EXPECT_EQ(after.size(), 6u);
   EXPECT_NE(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A timeline drag keeps the keys where the strip reaches them: from frame 0
+// to the motion's end frame, however far the pointer goes.
+TEST(KeyCommands, DraggedKeyFramesStayWithinTheMotion) {
+  const struct {
+    const char* selection;
+    float d;
+    float moved;
+    float first, last;  // the entries' frames after the move
+  } cases[] = {
+      {".x....", -25, -10, 0, 50},     // frame 10 stops at 0
+      {"x.....", -3, 0, 0, 50},        // at 0 already: stays
+      {"....xx", 30, 10, 0, 60},       // 40 and 50 stop when 50 reaches 60
+      {"..xx..", -8, -8, 0, 50},       // within: the whole distance
+      {"......", -5, 0, 0, 50},        // nothing selected
+  };
+  for (const auto& c : cases) {
+    KEYED fresh;
+    fresh.motion->SetEndFrame(60);
+    fresh.Set(c.selection, -1);
+    EXPECT_EQ(MoveKeyFrames(fresh.motion, c.d), c.moved) << c.selection;
+    float lo = 1e9f, hi = -1e9f;
+    for (DL_KEYFRAME* e : fresh.table().key_frames) lo = std::min(lo, e->frame), hi = std::max(hi, e->frame);
+    EXPECT_EQ(lo, c.first) << c.selection;
+    EXPECT_EQ(hi, c.last) << c.selection;
+  }
 }
 
 }  // namespace

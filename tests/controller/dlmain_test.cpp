@@ -8,6 +8,7 @@
 #include "anim/motbone.h"
 #include "controller/clipboard_commands.h"
 #include "mesh/objvert.h"
+#include "persist/model_snapshot.h"
 #include "tests/controller/controller_fixture.h"
 
 DLMAIN* ControllerTest::target = nullptr;
@@ -372,6 +373,8 @@ TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
     ASSERT_FALSE(DisplayShowsWeights(o));
   };
   auto morph = [&] { o->NewMorph(); };
+  // An IK stop, kept with the document: clearing it is an edit.
+  auto ik_stop = [&] { a->SetFlag(BONE_IK_PIVOT, true); };
   // The alignment dialog answers OK with every point on x = 3.
   auto align = [&] {
     FakeUi().dialog = [this](int, void*, int32_t, const float*) {
@@ -389,6 +392,8 @@ TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
       {40020, true, PANEL_TRACK, NO_BONES, nullptr, false, false},
       {40021, true, PANEL_OBJLIST, AGAIN, nullptr, false, false},
       {40023, true, PANEL_OBJLIST, NO_MOTION, nullptr, false, false},
+      // The same keys pasted again at the same frame change nothing.
+      {40023, true, PANEL_OBJLIST, AGAIN, nullptr, false, false},
       {40036, true, PANEL_OBJLIST, AGAIN, nullptr, false, false},
       // A pose update: the views and the timeline follow, nothing to undo.
       {40012, false, PANEL_TRACK, AGAIN, stale_pose, false, false},
@@ -409,7 +414,7 @@ TEST_F(ControllerTest, EveryMenuCommandFollowsItsRule) {
       {40010, false, PANEL_BONELIST, NO_BONES, nullptr, false, false},
       {40033, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
       {40027, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
-      {40064, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
+      {40064, true, PANEL_BONELIST, AGAIN, ik_stop, false, false},
       {40007, false, -1, NO_BONES, nullptr, false, false},
       {40008, false, PANEL_BONELIST, AGAIN, nullptr, false, false},
       {40031, false, -1, NO_BONES, nullptr, false, false},
@@ -531,8 +536,11 @@ TEST_F(ControllerTest, RefusedAndEmptyCommandsRecordNothing) {
     plugin->RunCommand(id);
   EXPECT_EQ(Bones(), "a");
   DeselectAllKeys(plugin->model);
-  // Nothing selected, file dialogs cancelled, no weights to clear.
-  for (int id : {40021, 40036, 40037, 40038, 40039, 40041, 40063})
+  // Key data without keys on the clipboard.
+  ASSERT_TRUE(CopyKeys(plugin->model));
+  // Nothing selected, nothing to paste, file dialogs cancelled, no weights
+  // to clear, no IK stop to clear.
+  for (int id : {40021, 40036, 40023, 40037, 40038, 40039, 40041, 40063, 40064})
     plugin->RunCommand(id);
   EXPECT_EQ(UndoStates(), states);
   // Re-parenting at a selected row bone does nothing.
@@ -772,6 +780,31 @@ TEST_F(ControllerTest, AHostEventDuringADialogLeavesNothingDangling) {
 }  // namespace
 
 namespace {
+
+// A host edit reported by event 221 alone, as hosts report it, is in the
+// snapshot the plug-in keeps for the host's next state: undoing and redoing
+// to that state gives back exactly what was recorded (found by the session
+// fuzzer: the snapshot held the vertex where it was before the edit).
+TEST_F(ControllerTest, AHostEditIsInTheSnapshotOfItsUndoState) {
+  Start();
+  AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  RefHost().document->objects[0]->vertices[0].pos = MQPoint{0.5f, -0.5f, 0};
+  Send(EV_OBJECT_MODIFIED);
+  RefHostRecordUndo();
+  int state = UndoStates();
+  const DL_UNDOSTATE* recorded = plugin->undo.Find(state);
+  ASSERT_NE(recorded, nullptr);
+  std::vector<uint8_t> bytes = recorded->snapshot;
+  Undo(0);
+  Redo(state);
+  EXPECT_EQ(plugin->model->objects[0]->vertices[0]->host_pos, VEC3(0.5f, -0.5f, 0));
+  DL_STREAM s;
+  s.CreateMemory(4096);
+  ASSERT_TRUE(WriteModel(s, plugin->model));
+  EXPECT_TRUE(std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength()) == bytes);
+}
 
 TEST_F(ControllerTest, AnObjectGoneFromTheHostMakesThePanelsDropTheirRecords) {
   Start();

@@ -31,7 +31,10 @@ void PanelShow(DL_PANELS*, int panel, bool show) {
   bool was = FakeUi().visible[panel];
   FakeUi().visible[panel] = show;
   // A panel shown refreshes itself.
-  if (show && !was && panel < PANEL_SET_COUNT) ++FakeUi().refreshes[panel];
+  if (show && !was && panel < PANEL_SET_COUNT) {
+    ++FakeUi().refreshes[panel];
+    if (FakeUi().on_show) FakeUi().on_show(panel);
+  }
 }
 
 bool PanelVisible(const DL_PANELS*, int panel) { return PanelExists(nullptr, panel) && FakeUi().visible[panel]; }

@@ -30,6 +30,8 @@ struct FAKE_UI {
   // playback was counted, so that window tests can hand them on to real
   // panels.
   std::function<void(int panel)> on_refresh;
+  // Run when a hidden panel is shown (and so refreshes itself).
+  std::function<void(int panel)> on_show;
   std::function<void()> on_drop_records;
   std::function<void()> on_empty_lists;
   std::function<void()> on_stop_playback;

@@ -297,6 +297,12 @@ TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
   Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
   ASSERT_EQ(o->palette[5].Count(), 1);
   EXPECT_EQ(UndoStates(), states + 1);
+  // The same list again changes nothing; a pick-up is logged once.
+  lines.clear();
+  Mouse(EV_RBUTTON_DOWN, v0.x, v0.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
+  EXPECT_EQ(UndoStates(), states + 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("PickUp\n")), 1);
   // An edit of the slot after it, undone, leaves the slot as picked up.
   o->palette[5].SetByIndex(0, 0.9f);
   plugin->RequestUndoStep();
@@ -315,6 +321,154 @@ TEST_F(ToolsTest, APalettePickUpIsOneUndoStep) {
   Mouse(EV_RBUTTON_UP, v0.x, v0.y, 0);
   EXPECT_FLOAT_EQ(m->current_preset->weight, 0.4f);
   EXPECT_EQ(UndoStates(), states);
+}
+
+// A right click on a pivot in the motion tool toggles its IK stop, which
+// the document keeps: one undo step, undone and redone.
+TEST_F(ToolsTest, AnIkStopToggledByARightClickIsOneUndoStep) {
+  Open(MODE_MOTION);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  VEC3 p = Screen(a->pivot);
+  Mouse(EV_RBUTTON_DOWN, p.x, p.y, BUTTON_RIGHT);
+  Mouse(EV_RBUTTON_UP, p.x, p.y, 0);
+  ASSERT_TRUE(plugin->model->first_bone->HasFlag(BONE_IK_PIVOT));
+  EXPECT_EQ(UndoStates(), states + 1);
+  Undo(states);
+  EXPECT_FALSE(plugin->model->first_bone->HasFlag(BONE_IK_PIVOT));
+  Redo(states + 1);
+  EXPECT_TRUE(plugin->model->first_bone->HasFlag(BONE_IK_PIVOT));
+}
+
+// A right press during a posing drag leaves the drag alone: the pick, its
+// depth and the drag's one undo step.
+TEST_F(ToolsTest, ASecondButtonDuringAPosingDragLeavesItAlone) {
+  Open(MODE_MOTION);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  int states = UndoStates();
+  VEC3 t = Screen(a->target);
+  Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, t.x + 30, t.y + 10, BUTTON_LEFT);
+  VEC3 posed = a->PosedTarget();
+  EXPECT_EQ(Mouse(EV_RBUTTON_DOWN, t.x + 30, t.y + 10, BUTTON_LEFT | BUTTON_RIGHT), TRUE);
+  Mouse(EV_RBUTTON_UP, t.x + 30, t.y + 10, BUTTON_LEFT);
+  EXPECT_FALSE(a->HasFlag(BONE_IK_PIVOT));
+  Mouse(EV_LBUTTON_MOVE, t.x + 30, t.y + 10, BUTTON_LEFT);
+  EXPECT_LT((a->PosedTarget() - posed).Length(), 1e-4f);  // no jump
+  Mouse(EV_LBUTTON_UP, t.x + 30, t.y + 10, 0);
+  EXPECT_EQ(UndoStates(), states + 1);
+}
+
+// A mode change ends a gesture of the old tool: a move drag is its one
+// undo step, whole after undo and redo; a pen stroke too; a band is gone.
+TEST_F(ToolsTest, AModeChangeDuringAGestureEndsItWithItsOneStep) {
+  AddStrip("skin", 4);
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  VEC3 t = Screen(a->target);
+  Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, t.x + 40, t.y, BUTTON_LEFT);
+  plugin->SetMode(MODE_MAKE);
+  Mouse(EV_LBUTTON_UP, t.x + 40, t.y, 0);
+  EXPECT_EQ(UndoStates(), states + 1);
+  VEC3 moved = plugin->model->first_bone->target;
+  EXPECT_GT(moved.x, 0.5f);
+  Undo(states);
+  EXPECT_EQ(plugin->model->first_bone->target, VEC3(0, 2, 0));
+  Redo(states + 1);
+  EXPECT_EQ(plugin->model->first_bone->target, moved);
+
+  // A pen stroke ended by a mode button.
+  plugin->SetMode(MODE_WEIGHT);
+  DL_MODEL* m = plugin->model;
+  DL_OBJ* o = m->objects[0];
+  m->current_object = o;
+  o->current_weight_group = o->NewGroup();
+  plugin->RequestUndoStep();
+  states = UndoStates();
+  VEC3 v0 = Screen(VEC3(0, 0, 0));
+  Mouse(EV_LBUTTON_DOWN, v0.x, v0.y, BUTTON_LEFT);
+  plugin->SetMode(MODE_SELECT);
+  Mouse(EV_LBUTTON_UP, v0.x, v0.y, 0);
+  EXPECT_GT(o->GetVertexWeight(0, o->current_weight_group), 0.0f);
+  EXPECT_EQ(UndoStates(), states + 1);
+
+  // A band in the select mode: not drawn in the move mode, selects nothing.
+  Mouse(EV_LBUTTON_DOWN, 5, 5, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, 600, 400, BUTTON_LEFT);
+  plugin->SetMode(MODE_MOVE);
+  EXPECT_FALSE(plugin->tools.band.active);
+  Mouse(EV_LBUTTON_UP, 600, 400, 0);
+  EXPECT_FALSE(plugin->model->first_bone->HasFlag(BONE_SEL_PIVOT));
+}
+
+// A key that edits during a drag ends the drag first: the drag's move is
+// its own step, the key's edit another, and what the key left selected is
+// not dragged on (found by the session fuzzer: Delete during a move drag
+// went on moving the bone made current in place of the deleted one).
+TEST_F(ToolsTest, AnEditingKeyDuringADragEndsItFirst) {
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  AddBone(a, "b", VEC3(0, 2, 0), VEC3(0, 3, 0));
+  int states = UndoStates();
+  Click(Screen(VEC3(0, 1, 0)));  // a's body: a current and selected
+  ASSERT_EQ(plugin->model->current_bone, a);
+  VEC3 p = Screen(VEC3(0, 1, 0));
+  Mouse(EV_LBUTTON_DOWN, p.x, p.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, p.x + 20, p.y, BUTTON_LEFT);
+  int k = 0x2E, buttons = BUTTON_LEFT;
+  KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
+  Send(EV_KEY_DOWN, option);
+  EXPECT_EQ(Bones(), "b");
+  EXPECT_EQ(UndoStates(), states + 2);
+  VEC3 b_target = plugin->model->first_bone->target;
+  Mouse(EV_LBUTTON_MOVE, p.x + 60, p.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_UP, p.x + 60, p.y, 0);
+  EXPECT_EQ(plugin->model->first_bone->target, b_target);
+  EXPECT_EQ(UndoStates(), states + 2);
+}
+
+// What the tools hold belongs to the records they were made on: the frame
+// follows Ctrl+D, delete and an undo; the make tool's first click and the
+// frame end with the document.
+TEST_F(ToolsTest, TheFrameAndTheMakeToolsClickFollowTheRecords) {
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  AddBone(nullptr, "b", VEC3(2, 0, 0), VEC3(2, 2, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  auto key = [this](int k, int buttons) {
+    KEYVALUE option[] = {{"scene", &scene()}, {"key", &k}, {"button_state", &buttons}, {nullptr, nullptr}};
+    return Send(EV_KEY_DOWN, option);
+  };
+  Click(Screen(a->target));
+  ASSERT_TRUE(plugin->tools.frame.valid);
+  key('D', BUTTON_CTRL);
+  EXPECT_FALSE(plugin->tools.frame.valid);
+  // Ctrl+A: the frame at the middle of everything, where a drag moves it all.
+  key('A', BUTTON_CTRL);
+  ASSERT_TRUE(plugin->tools.frame.valid);
+  EXPECT_NEAR(plugin->tools.frame.centre.x, 1.0f, 1e-5f);
+  // Deleted: nothing left to frame.
+  key(0x2E, 0);
+  EXPECT_EQ(Bones(), "");
+  EXPECT_FALSE(plugin->tools.frame.valid);
+  // Undone: the frame follows the selection the snapshot holds.
+  Undo(states);
+  EXPECT_EQ(Bones(), "a,b");
+  EXPECT_FALSE(plugin->tools.frame.valid);
+
+  plugin->SetMode(MODE_MAKE);
+  Click(Screen(VEC3(0, 0, 0)));
+  ASSERT_EQ(plugin->tools.click_count, 1);
+  OpenDocument();
+  EXPECT_EQ(plugin->tools.click_count, 0);
+  EXPECT_FALSE(plugin->tools.frame.valid);
+  Click(Screen(VEC3(1, 1, 0)));
+  EXPECT_EQ(Bones(), "");
 }
 
 TEST_F(ToolsTest, KeysInTheMotionCommandRecordOnlyChanges) {

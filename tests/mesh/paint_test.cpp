@@ -84,8 +84,13 @@ TEST_F(PaintTest, PaletteModePicksUpAndStampsWholeLists) {
   hidden->flags &= ~OBJWEIT_SHOW;
   model->preset_option = PEN_PALETTE;
   VEC3 s0 = obj->vertices[0]->screen_pos;
-  ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y));
+  bool palette_changed = false;
+  ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y, &palette_changed));
+  EXPECT_TRUE(palette_changed);
   EXPECT_EQ(obj->palette[0].Count(), 3);  // an exact copy
+  // The same list again changes nothing: no undo step follows.
+  ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y, &palette_changed));
+  EXPECT_FALSE(palette_changed);
   model->current_preset->mode = PEN_ADD;
   PaintWeights(model, scene, centre.x, centre.y);
   EXPECT_EQ(obj->vertices[4]->weights.Count(), 0);  // palette mode paints only in mode 0
@@ -98,7 +103,8 @@ TEST_F(PaintTest, PaletteModePicksUpAndStampsWholeLists) {
   EXPECT_TRUE(SelectPaletteEntry(obj, 1));
   EXPECT_FALSE(SelectPaletteEntry(obj, 5));
   model->preset_option = PEN_SINGLE;
-  ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y));
+  ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y, &palette_changed));
+  EXPECT_FALSE(palette_changed);  // the pen's weight is the tool's setting
   EXPECT_EQ(model->current_preset->weight, 0.25f);
 }
 

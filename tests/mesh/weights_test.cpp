@@ -66,9 +66,16 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   copy.CopyExactly(w);
   EXPECT_EQ(copy.Count(), 3);
   EXPECT_EQ(copy.colour, w.colour);
-  copy.Clear();
+  EXPECT_TRUE(copy.Clear());
   EXPECT_EQ(copy.flags, 0u);
   EXPECT_EQ(copy.colour, 0u);
+  // Clearing an empty list changes nothing, its colour included (found by
+  // the session fuzzer: "clear all objects' weights" on objects without
+  // weights blanked their colours and recorded no step).
+  copy.UpdateColour();
+  EXPECT_EQ(copy.colour, 0xFF000000u);
+  EXPECT_FALSE(copy.Clear());
+  EXPECT_EQ(copy.colour, 0xFF000000u);
 }
 
 // A weight command run a second time finds nothing to do, and says so:
@@ -115,6 +122,19 @@ TEST_F(WeightsTest, WeightCommandsReportOnlyAChange) {
   obj->SetVertexWeight(3, b, 0.5f);
   obj->vertices[3]->weights.Normalize(false);
   EXPECT_FALSE(obj->NormalizeAll());
+  // Nor is clearing a group from lists the deformation has normalised since
+  // the last clear (found by the session fuzzer: every repeated "clear
+  // current weight" recorded an undo step).
+  obj->current_weight_group = b;
+  EXPECT_TRUE(obj->ClearCurrentGroup());
+  DL_OBJWEIT* c = obj->NewGroup();
+  obj->current_weight_group = b;
+  obj->SetVertexWeight(5, a, 0.2f);
+  obj->SetVertexWeight(5, c, 0.2f);
+  obj->vertices[5]->weights.Normalize(false);
+  EXPECT_FALSE(obj->ClearCurrentGroup());
+  EXPECT_TRUE(obj->vertices[5]->weights.IsNormalized());
+  obj->current_weight_group = a;
   // A group that refuses changes changes nothing: no weight, no flag.
   a->flags &= ~OBJWEIT_SHOW;
   obj->SetVertexWeight(4, b, 0.5f);

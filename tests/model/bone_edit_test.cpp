@@ -138,6 +138,18 @@ TEST(BoneEdit, ReparentingRefusals) {
   t->SetFlag(BONE_SELECTED, true);
   EXPECT_FALSE(ReparentSelected(&m, t, REPARENT_CHILDREN));  // the item itself is selected
   EXPECT_EQ(TreeShape(m), "T A");
+  // Bones that would end where they are: nothing changes, the selection and
+  // the current bone included (found by the session fuzzer: an undo step for
+  // nothing).
+  t->SetFlag(BONE_SELECTED, false);
+  ASSERT_TRUE(ReparentSelected(&m, t, REPARENT_CHILDREN));
+  EXPECT_EQ(TreeShape(m), "T .A");
+  a->SetFlag(BONE_SELECTED, true);
+  m.current_bone = a;
+  EXPECT_FALSE(ReparentSelected(&m, t, REPARENT_CHILDREN));
+  EXPECT_EQ(TreeShape(m), "T .A");
+  EXPECT_TRUE(a->HasFlag(BONE_SELECTED));
+  EXPECT_EQ(m.current_bone, a);
 }
 
 TEST(BoneEdit, ReparentingUnderADescendantOfTheSelection) {
@@ -326,13 +338,17 @@ TEST(BoneEdit, RegionSelectionSetsPointsAndWholeBones) {
   SelectByRegion(&m, region);
   EXPECT_EQ(in->flags & BONE_ANY_SELECTION, static_cast<uint32_t>(BONE_SEL_TARGET));
   EXPECT_EQ(half->flags & BONE_ANY_SELECTION, static_cast<uint32_t>(BONE_SEL_ROLL));
-  // Posed points count: a pose that carries "out" into the square selects it.
+  // Rest points count, where the select and move tools draw and pick them:
+  // a pose that carries "out" into the square and "in" out of it changes
+  // nothing.
   DeselectAllBones(&m);
   m.SetFlag(MODEL_NO_PICK_PIVOT | MODEL_NO_SELECT_WHOLE, false);
   out->pose_trs = VEC3(-3.5f, -3.6f, 0);
+  in->pose_trs = VEC3(3, 3, 0);
   m.FullPoseUpdate();
   SelectByRegion(&m, region);
-  EXPECT_TRUE(out->HasFlag(BONE_SEL_PIVOT));
+  EXPECT_EQ(out->flags & BONE_ANY_SELECTION, 0u);
+  EXPECT_EQ(in->flags & BONE_ANY_SELECTION, static_cast<uint32_t>(BONE_SEL_PIVOT | BONE_SEL_TARGET | BONE_SELECTED));
 }
 
 // The list's clicks: a, b (child of a, in a collapsed subtree), c, d.

@@ -50,6 +50,29 @@ TEST(PlacementRecord, KeepsTheSizeOnlyWhenKnown) {
   EXPECT_EQ(to.right - to.left, 100);
 }
 
+TEST(PlacementRecord, APanelLargerThanTheDesktopKeepsItsCaptionOnIt) {
+  PLACE_RECT ref = {0, 0, 600, 400}, win = {0, 0, 100, 50}, to;
+  UWINPOS rec;
+  rec.stored = 1;
+  rec.with_size = 1;
+  rec.x = 300;
+  rec.y = 200;
+  rec.width = 400;
+  rec.height = 3000;  // taller than the screen
+  ASSERT_TRUE(rec.RestoreRect(ref, win, kDesktop, &to));
+  EXPECT_EQ(to.top, 0);
+  EXPECT_EQ(to.bottom, 1024);
+  EXPECT_EQ(to.left, 300);
+  EXPECT_EQ(to.right, 700);
+  rec.width = 2147483647;  // any stored value
+  rec.height = 2147483647;
+  ASSERT_TRUE(rec.RestoreRect(ref, win, kDesktop, &to));
+  EXPECT_EQ(to.left, 0);
+  EXPECT_EQ(to.top, 0);
+  EXPECT_EQ(to.right, 1280);
+  EXPECT_EQ(to.bottom, 1024);
+}
+
 TEST(PlacementRecord, LoadsAndSavesItsValues) {
   UregTestClear();
   const char* key_path = "Software\\Zenta\\MQRigvane";

@@ -70,7 +70,12 @@ struct MORPH_FIXTURE {
   }
   DL_OBJ* Current() const { return doc.model()->current_object; }
   DL_MORPH* Target(int i) const { return Current()->morphs[static_cast<size_t>(i)]; }
-  DLP_OBJMORPHONE* Row(int i) const { return panel.rows[static_cast<size_t>(i)].get(); }
+  // The row that shows entry i (0 the base shape, i target i - 1).
+  DLP_OBJMORPHONE* Row(int i) const {
+    for (const auto& row : panel.rows)
+      if (row->index == i && row->object != nullptr) return row.get();
+    return panel.rows[static_cast<size_t>(i)].get();
+  }
   // A point of row i, in row coordinates, on the screen.
   POINT At(int row, int x, int y) const {
     RECT r;
@@ -355,16 +360,18 @@ TEST(MorphPanel, TheLastOf150TargetsCanBeWeightedFromThePanel) {
   for (int i = 1; i <= 150; ++i) names.push_back("t" + std::to_string(i));
   MORPH_FIXTURE f(names);
   ASSERT_EQ(f.panel.shown, 151);
-  // Only the rows seen so far are made.
-  EXPECT_LT(f.panel.rows.size(), 20u);
-  // Wheel to the end of the list.
+  // Only the rows the list area shows are made.
+  size_t pool = f.panel.rows.size();
+  EXPECT_LT(pool, 20u);
+  // Wheel to the end of the list: the same rows show the last targets.
   f.Click(0);
   RECT area;
   GetWindowRect(f.panel.area, &area);
   WheelAt(area.left + 20, area.top + 30, -200);
   PumpMessages();
-  ASSERT_EQ(f.panel.rows.size(), 151u);
+  ASSERT_EQ(f.panel.rows.size(), pool);
   DLP_OBJMORPHONE* last = f.Row(150);
+  ASSERT_EQ(last->index, 150);
   EXPECT_EQ(last->Label(), "t150");
   EXPECT_TRUE(IsWindowVisible(last->window));
   RECT row;
@@ -375,6 +382,39 @@ TEST(MorphPanel, TheLastOf150TargetsCanBeWeightedFromThePanel) {
   f.Drag(150, 60, 32);
   EXPECT_EQ(f.Target(149)->weight, 0.5f);
   EXPECT_EQ(f.doc.UndoStates(), states + 1);
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// A row for every target scrolled past, about 4 windows each, used up the
+// process's window quota (the host's too) at some 2,500 targets.
+TEST(MorphPanel, ScrollingThroughHundredsOfTargetsKeepsAScreenfulOfRows) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 600; ++i) names.push_back("t" + std::to_string(i));
+  MORPH_FIXTURE f(names);
+  auto windows = [&f] {
+    int n = 0;
+    EnumChildWindows(f.panel.area, CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+  };
+  size_t pool = f.panel.rows.size();
+  int before = windows();
+  EXPECT_LT(pool, 20u);
+  // Through the whole list, a wheel turn at a time.
+  RECT area;
+  GetWindowRect(f.panel.area, &area);
+  for (int turn = 0; turn < 10 && f.panel.scroll.position < f.panel.scroll.maximum - f.panel.scroll.page; ++turn) {
+    WheelAt(area.left + 20, area.top + 30, -200);
+    PumpMessages();
+  }
+  EXPECT_EQ(f.panel.scroll.position, f.panel.scroll.maximum - f.panel.scroll.page);
+  EXPECT_EQ(f.panel.rows.size(), pool);
+  EXPECT_EQ(windows(), before);
+  EXPECT_EQ(f.Row(600)->Label(), "t600");
+  EXPECT_TRUE(IsWindowVisible(f.Row(600)->window));
 }
 
 TEST(MorphPanel, ButtonsFollowTheCurrentObjectAndTheDocument) {

@@ -275,6 +275,40 @@ TEST_F(TimelineTest, AHostUndoDuringADragEndsItWithoutAStep) {
   EXPECT_EQ(track->draw.dragging_keys, false);
 }
 
+// A band that is the first gesture after the model's records were replaced
+// (an undo, another document) selects what it spans.
+TEST_F(TimelineTest, ABandRightAfterAnUndoSelectsWhatItSpans) {
+  C().RequestUndoStep();
+  Undo(UndoStates());
+  Pump();
+  Press(OnKey(25));
+  MoveTo(OnKey(47));
+  Release();
+  EXPECT_EQ(Selection(), "..xxx.");
+}
+
+// Keys dragged toward the strip's left edge stop at frame 0, where the strip
+// still reaches them; pressed a little right of its mark, the key at 10 is
+// dragged by more than its own frame.
+TEST_F(TimelineTest, DraggedKeysStopAtFrameZero) {
+  int states = UndoStates();
+  Press(DrawPoint(MarkX(10) + 3, 10));
+  ASSERT_EQ(Selection(), "x.....");
+  MoveTo(DrawPoint(20, 10));
+  MoveTo(DrawPoint(1, 10));
+  Release();
+  std::vector<float> f = EntryFrames();
+  ASSERT_EQ(f.size(), 6u);
+  EXPECT_EQ(f[0], 0.0f);
+  EXPECT_EQ(hip->tracks.current->rot.keys[0]->frame, 0.0f);
+  EXPECT_EQ(UndoStates(), states + 1);
+  // Back to the right: the key follows again from where it stopped.
+  Press(OnKey(0));
+  MoveTo(DrawPoint(MarkX(0) + 9, 10));
+  Release();
+  EXPECT_EQ(truncf(EntryFrames()[0]), 2.0f);
+}
+
 TEST_F(TimelineTest, PlaybackAdvancesAtTheMotionsRateAndLoops) {
   int states = UndoStates();
   ClickStrip(IDC_TRACKCOMMAND_PLAY);
@@ -462,6 +496,17 @@ TEST_F(TimelineTest, ALongMotionScrollsToItsLastFrame) {
   Motion()->SetEndFrame(500);
   track->Refresh();
   EXPECT_EQ(track->draw.view_start, 400.0f);
+  // A key on the end frame shows at the strip's right edge, and a click
+  // there picks it.
+  knee->tracks.current->rot.SetKey(500, DL_VALUE::Quat(QUAT::Identity()));
+  track->Refresh();
+  Pump(100);
+  POINT mark = DrawPoint(MarkX(500) - 2, 4);
+  EXPECT_EQ(ScreenColourAt(mark.x, mark.y), RGB(127, 112, 64));
+  // (OnKey would point just right of the strip: the mark is at its edge.)
+  Click(DrawPoint(MarkX(500) - 1, 10));
+  ASSERT_EQ(Motion()->key_table.key_frames.back()->frame, 500.0f);
+  EXPECT_TRUE(Motion()->key_table.key_frames.back()->selected);
 }
 
 TEST_F(TimelineTest, ThePanelKeepsItsHeightAndGreysWithoutAMotion) {
