@@ -179,34 +179,22 @@ void Edit(SCENE& s, EDIT edit, int i) {
   }
 }
 
-// A step after a small edit: its time, and what it added to the history
-// (counted over steps that release nothing: the history starts again now
-// and then, outside the timing).
+// A step after a small edit: its time, and what it added to the history.
 void UndoStepAfter(benchmark::State& state, EDIT edit) {
   SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
-  g_keep = 1;
+  g_keep = 3;
   Prepare(s, edit);
   double added = 0;
-  int steps = 0, i = 0;
+  int i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (i % 16 == 15) {
-      s.controller.undo.Clear();
-      s.Step();
-    }
     Edit(s, edit, i++);
-    double before = static_cast<double>(s.controller.undo.total_size);
     state.ResumeTiming();
     s.Step();
-    state.PauseTiming();
-    added += static_cast<double>(s.controller.undo.total_size) - before;
-    ++steps;
-    state.ResumeTiming();
+    added += static_cast<double>(s.controller.undo.last_step_size);
   }
-  state.counters["bytes_per_step"] = steps > 0 ? added / steps : 0;
-  s.controller.undo.Clear();
-  s.Step();
+  state.counters["bytes_per_step"] = i > 0 ? added / i : 0;
   s.controller.SetMode(MODE_SELECT);
 }
 

@@ -35,7 +35,10 @@ int DL_CHANNEL::InsertionIndex(float f) const {
   return hi;
 }
 
-void DL_CHANNEL::InsertAt(int index, DL_KEY* key) { keys.insert(keys.begin() + index, key); }
+void DL_CHANNEL::InsertAt(int index, DL_KEY* key) {
+  keys.insert(keys.begin() + index, key);
+  undo_dirty = true;
+}
 
 bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   if (!IsFiniteFrame(f)) return false;
@@ -43,6 +46,7 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   if (!keys.empty() && f > keys.back()->frame && !SameFrame(f, keys.back()->frame)) {
     DL_KEY* key = new DL_KEY();
     keys.push_back(key);
+    undo_dirty = true;
     key->channel = this;
     key->SetFrame(f);
     key->value = value;
@@ -51,6 +55,7 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   int i = FindKey(f);
   if (i >= 0) {
     keys[i]->value = value;
+    undo_dirty = true;
     return false;
   }
   DL_KEY* key = new DL_KEY();
@@ -78,7 +83,7 @@ void DL_CHANNEL::Resort(DL_KEY* key) {
   bool out_of_order = (i > 0 && keys[i - 1]->frame > key->frame) || (i < n - 1 && keys[i + 1]->frame < key->frame);
   if (!out_of_order) return;
   keys.erase(it);
-  InsertAt(InsertionIndex(key->frame), key);
+  InsertAt(InsertionIndex(key->frame), key);  // marks the change
 }
 
 void DL_CHANNEL::Sort() {
@@ -89,6 +94,7 @@ void DL_CHANNEL::Sort() {
   bool ties = std::adjacent_find(sorted.begin(), sorted.end(), [](const DL_KEY* a, const DL_KEY* b) {
                 return a->frame == b->frame;
               }) != sorted.end();
+  undo_dirty = true;
   if (!ties) {
     keys.swap(sorted);
     return;
@@ -109,6 +115,7 @@ void DL_CHANNEL::RemoveDuplicateFrames() {
     else kept.push_back(k);
   }
   keys.swap(kept);
+  if (!doomed.empty()) undo_dirty = true;
   for (DL_KEY* k : doomed) delete k;
   Sort();
 }
@@ -126,8 +133,18 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
     }
   }
   keys.swap(kept);
+  if (any) undo_dirty = true;
   Sort();
   return any;
+}
+
+void DL_CHANNEL::RemoveAllKeys() {
+  std::vector<DL_KEY*> doomed;
+  doomed.swap(keys);
+  if (!doomed.empty()) undo_dirty = true;
+  // Last first: a key frame entry left empty goes from the end of its
+  // table's list, where removing it moves nothing.
+  for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
 }
 
 int DL_CHANNEL::SelectedKeyCount() const {

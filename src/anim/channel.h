@@ -19,6 +19,11 @@ struct DL_CHANNEL {
   DL_CHANNEL* next = nullptr;
   DL_VALUE default_value;
   std::vector<DL_KEY*> keys;  // owned
+  // Set by every change of what the channel stores (flags, default value,
+  // keys' frames, values and order; not their selection), cleared when the
+  // undo history has taken the channel: an unchanged channel is shared with
+  // the previous undo state instead of being written again.
+  bool undo_dirty = true;
 
   explicit DL_CHANNEL(const DL_VALUE& fallback) : default_value(fallback) {}
   DL_CHANNEL(const DL_CHANNEL&) = delete;
@@ -48,6 +53,8 @@ struct DL_CHANNEL {
   void RemoveDuplicateFrames();
   // Destroys the selected keys; returns whether any was.
   bool DeleteSelectedKeys();
+  // Destroys every key.
+  void RemoveAllKeys();
   int SelectedKeyCount() const;
   // Deselects every key.
   void ClearSelection();

@@ -9,5 +9,6 @@ DL_KEY::~DL_KEY() {
 
 void DL_KEY::SetFrame(float f) {
   frame = f;
+  if (channel != nullptr) channel->undo_dirty = true;
   if (channel != nullptr && channel->key_table != nullptr) channel->key_table->KeyFrameChanged(this);
 }

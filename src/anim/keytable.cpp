@@ -205,7 +205,9 @@ void DL_KEYTABLE::MoveSelected(float d) {
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
       k->frame = e->frame;
-      if (k->channel != nullptr) k->channel->Resort(k);
+      if (k->channel == nullptr) continue;
+      k->channel->undo_dirty = true;
+      k->channel->Resort(k);
     }
   }
   maybe_unsorted = true;
@@ -218,7 +220,9 @@ void DL_KEYTABLE::ScaleSelected(float center, float scale) {
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
       k->frame = e->frame;
-      if (k->channel != nullptr) k->channel->Resort(k);
+      if (k->channel == nullptr) continue;
+      k->channel->undo_dirty = true;
+      k->channel->Resort(k);
     }
   }
   maybe_unsorted = true;

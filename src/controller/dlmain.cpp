@@ -222,6 +222,8 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
   model->FinishLoading();
   model->SetFlag(MODEL_ACTIVE, active != FALSE);
   objects_dirty = FALSE;
+  host_version = NewHostVersion();
+  model->host_version = host_version;
   SyncModel();
   for (DL_OBJ* o : model->objects)
     if (o->source != nullptr) o->saved_source_visibility = static_cast<int32_t>(MQObj_GetVisible(o->source));
@@ -275,6 +277,7 @@ void DLMAIN::OnSaveDocument(MQDocument doc, const char*, SAVE_DOC_PARAM* param) 
 void DLMAIN::OnObjectModified(MQDocument doc) {
   if (!enabled) return;
   objects_dirty = TRUE;
+  host_version = NewHostVersion();
   if (active && model != nullptr) {
     DLLog("OnObjectModified");
     document = doc;
@@ -284,6 +287,7 @@ void DLMAIN::OnObjectModified(MQDocument doc) {
 void DLMAIN::OnUpdateObjectList(MQDocument doc) {
   if (!enabled) return;
   objects_dirty = TRUE;
+  host_version = NewHostVersion();
   if (!active || model == nullptr) return;
   DLLog("OnUpdateObjectList");
   PointModelAt(doc);
@@ -351,6 +355,7 @@ void DLMAIN::SyncModel() {
   if (objects_dirty) {
     bool removed = model->Synchronize();
     objects_dirty = FALSE;
+    model->host_version = host_version;
     // Rows that showed a removed object, or its targets or groups, must not
     // be drawn or clicked again.
     if (removed) RecordsReplaced();
@@ -464,13 +469,24 @@ void DLMAIN::OnUpdateUndo(MQDocument doc, int state, int size) {
   if (model == nullptr) return;
   StopPlayback();
   PointModelAt(doc);
+  // The host's new state holds its objects as they are now: so does the
+  // plug-in's, and an undo to it then finds them as it left them.
+  if (objects_dirty) SyncModel();
   undo.Record(state, size, model);
 }
 
 BOOL DLMAIN::RestoreState(int state, bool redo) {
   StopPlayback();
   bool restored = redo ? undo.RestoreRedo(state, model) : undo.RestoreUndo(state, model);
-  if (!restored) DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);
+  if (!restored) {
+    DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);
+    // The model followed the host's objects as they are, whatever state
+    // they are in.
+    model->host_version = NewHostVersion();
+  }
+  // The host's objects are the state's now, and the records follow them.
+  host_version = model->host_version;
+  objects_dirty = FALSE;
   // What the undeformed-object switch hid is host state, which no snapshot
   // holds: the flag follows it.
   model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
@@ -487,7 +503,8 @@ BOOL DLMAIN::RestoreState(int state, bool redo) {
       MQObj_SetVisible(o->source, 0);
     }
   RecordsReplaced();
-  model->FullPoseUpdate();
+  // A restore ends with the pose at the restored frame.
+  if (!restored) model->FullPoseUpdate();
   RedrawAndRefresh();
   return FALSE;
 }

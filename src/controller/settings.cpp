@@ -14,6 +14,9 @@ void DLMAIN::LoadSettings() {
   if (key.GetInt("enable_flg", &v) == UREG_OK) enabled = v != 0 ? TRUE : FALSE;
   if (key.GetInt("showdebug_flg", &v) == UREG_OK) show_debug = v != 0 ? TRUE : FALSE;
   key.GetString("help_path", help_path, sizeof help_path);
+  // The undo history's limit in bytes, a DWORD read as its 32 bits.
+  if (key.GetInt("undo_limit", &v) == UREG_OK) undo_limit = static_cast<uint32_t>(v);
+  undo.limit = undo_limit;
   for (int p = 0; p < PLACEMENT_COUNT; ++p) placements[p].Load(&key, PlacementName(p));
 }
 
@@ -24,5 +27,6 @@ void DLMAIN::SaveSettings() {
   key.SetInt("enable_flg", enabled_next ? 1 : 0);
   key.SetInt("showdebug_flg", show_debug ? 1 : 0);
   key.SetString("help_path", help_path);
+  key.SetInt("undo_limit", static_cast<int32_t>(undo_limit));
   for (int p = 0; p < PLACEMENT_COUNT; ++p) placements[p].Save(&key, PlacementName(p));
 }

@@ -20,6 +20,7 @@ void WeightsChanged() { ++g_weight_generation; }
 
 void DL_WEITLIST::Changed() {
   flags &= ~WEITLIST_NORMALIZED;
+  undo_dirty = true;
   WeightsChanged();
 }
 
@@ -30,6 +31,7 @@ bool DL_WEITLIST::Set(DL_OBJWEIT* group, float w) {
     size_t n = entries.size();
     Remove(group);
     flags &= ~WEITLIST_NORMALIZED;
+    if (was_normalized) undo_dirty = true;
     return entries.size() != n || was_normalized;
   }
   for (DL_VWEIT& e : entries) {
@@ -82,6 +84,7 @@ bool DL_WEITLIST::Clear() {
   entries.clear();
   flags = 0;
   colour = 0;
+  if (any) undo_dirty = true;
   WeightsChanged();
   return any;
 }
@@ -115,6 +118,7 @@ bool DL_WEITLIST::Normalize(bool announce) {
     }
   }
   flags |= WEITLIST_NORMALIZED;
+  if (changed) undo_dirty = true;
   if (announce && changed) WeightsChanged();
   return changed;
 }
@@ -133,6 +137,7 @@ void DL_WEITLIST::CopyExactly(const DL_WEITLIST& other) {
   colour = other.colour;
   entries = other.entries;
   for (DL_VWEIT& e : entries) e.list = this;
+  undo_dirty = true;
   WeightsChanged();
 }
 
