@@ -505,7 +505,7 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
     if (differs[i] && p.kind == PIECE_FIELDS) return false;
   }
   bool host_same = model->host_version != 0 && model->host_version == state->host_version;
-  bool bones_read = false, motions_read = false;
+  bool bones_read = false, ids_changed = false, motions_read = false;
   const DL_BONE* before = nullptr;
   std::vector<uint8_t> bytes;
   struct READ {
@@ -530,9 +530,11 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
       case PIECE_BONE: {
         DL_BONE* b = const_cast<DL_BONE*>(static_cast<const DL_BONE*>(p.record));
         if (differs[i]) {
+          int32_t id = b->id;
           s.OpenView(node->chunks[0]->Bytes(), node->chunks[0]->size);
           ok = ReadBonePieceInPlace(s, model, b, before) && s.AtEnd();
           bones_read = true;
+          ids_changed = ids_changed || b->id != id;
         }
         before = b;
         break;
@@ -571,11 +573,13 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
   }
 
   // Finishing the load, for what was read.
-  if (bones_read) {
+  if (bones_read)
     for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) b->mirror.Resolve(model);
+  // References by identifier hold while no identifier changed (resolving
+  // them tells the skinning that the weights changed).
+  if (ids_changed)
     for (DL_OBJ* o : model->objects) o->ResolveBoneReferences(model);
-  }
-  if (bones_read || motions_read)
+  if (ids_changed || motions_read)
     for (DL_MOT* m : model->motions) m->bone.Resolve(model);
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) ResetPose(b);
   if (!host_same) {
