@@ -147,6 +147,17 @@ void DL_CHANNEL::RemoveAllKeys() {
   for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
 }
 
+void DL_CHANNEL::RemoveKeysIn(float from, float to) {
+  auto below = [](const DL_KEY* k, float f) { return k->frame < f; };
+  auto lo = std::lower_bound(keys.begin(), keys.end(), from, below);
+  auto hi = std::lower_bound(lo, keys.end(), to, below);
+  if (lo == hi) return;
+  std::vector<DL_KEY*> doomed(lo, hi);
+  keys.erase(lo, hi);
+  undo_dirty = true;
+  for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
+}
+
 int DL_CHANNEL::SelectedKeyCount() const {
   int n = 0;
   for (const DL_KEY* k : keys) n += k->IsSelected() ? 1 : 0;

@@ -55,6 +55,8 @@ struct DL_CHANNEL {
   bool DeleteSelectedKeys();
   // Destroys every key.
   void RemoveAllKeys();
+  // Destroys the keys whose frame is at least from and below to.
+  void RemoveKeysIn(float from, float to);
   int SelectedKeyCount() const;
   // Deselects every key.
   void ClearSelection();

@@ -31,6 +31,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "anim/channel.h"
@@ -485,6 +486,59 @@ void DL_UNDOBUFF::RestoreWhole(const DL_UNDOSTATE* state, DL_MODEL* model) {
   }
 }
 
+namespace {
+
+// The window of frames a chunk of keys is in, from its first key.
+bool WindowOf(const UNDO_CHUNK* c, float* window) {
+  if (c->size == 0 || c->size % KEY_BYTES != 0) return false;
+  float frame;
+  memcpy(&frame, c->Bytes() + 4, sizeof frame);  // after the flags word; streams keep the native order
+  *window = floorf(frame / kFramesPerWindow);
+  return true;
+}
+
+}  // namespace
+
+bool DL_UNDOBUFF::ReadWindowsInPlace(DL_CHANNEL* c, const UNDO_NODE* now, const UNDO_NODE* wanted) {
+  if (now->chunks.empty() || wanted->chunks.empty()) return false;
+  uint32_t flags;
+  DL_VALUE fallback;
+  int32_t count;
+  DL_STREAM s;
+  s.OpenView(wanted->chunks[0]->Bytes(), wanted->chunks[0]->size);
+  if (!ReadChannelHead(s, &flags, &fallback, &count) || !s.AtEnd()) return false;
+  // The windows whose chunks are not in both: their keys go, the wanted
+  // ones come. The others are the same keys in both.
+  std::vector<const UNDO_CHUNK*> a(now->chunks.begin() + 1, now->chunks.end());
+  std::vector<const UNDO_CHUNK*> b(wanted->chunks.begin() + 1, wanted->chunks.end());
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<const UNDO_CHUNK*> differ;
+  std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differ));
+  std::vector<float> windows;
+  for (const UNDO_CHUNK* k : differ) {
+    float w;
+    if (!WindowOf(k, &w)) return false;
+    windows.push_back(w);
+  }
+  std::sort(windows.begin(), windows.end());
+  windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+  for (float w : windows) c->RemoveKeysIn(w * kFramesPerWindow, (w + 1) * kFramesPerWindow);
+  for (size_t k = 1; k < wanted->chunks.size(); ++k) {
+    const UNDO_CHUNK* chunk = wanted->chunks[k];
+    float w;
+    if (!WindowOf(chunk, &w)) return false;
+    if (!std::binary_search(windows.begin(), windows.end(), w)) continue;
+    s.OpenView(chunk->Bytes(), chunk->size);
+    if (!ReadSnapshotKeys(s, c, chunk->size / KEY_BYTES)) return false;
+  }
+  c->flags = flags;
+  c->default_value = fallback;
+  c->undo_dirty = true;
+  // Whatever did not add up is read whole by the caller.
+  return c->KeyCount() == count;
+}
+
 bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
   if (!Survey(model) || pieces_.list.size() != state->pieces.size()) return false;
   size_t count = pieces_.list.size();
@@ -546,7 +600,9 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
         break;
       case PIECE_CHANNEL: {
         DL_CHANNEL* c = const_cast<DL_CHANNEL*>(static_cast<const DL_CHANNEL*>(p.record));
-        if (was != nullptr && was->node == node && !c->undo_dirty) break;
+        bool clean = was != nullptr && !c->undo_dirty;
+        if (clean && was->node == node) break;
+        if (clean && ReadWindowsInPlace(c, was->node, node)) break;
         Join(node, &bytes);
         s.OpenView(bytes.data(), bytes.size());
         ok = ReadChannelInPlace(s, c) && s.AtEnd();

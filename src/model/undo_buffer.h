@@ -88,6 +88,9 @@ struct DL_UNDOBUFF {
 
   bool Restore(int32_t n, DL_MODEL* model);
   bool RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model);
+  // A channel whose keys are now's read to be wanted's, window by window
+  // where their chunks differ; false when that does not add up.
+  bool ReadWindowsInPlace(DL_CHANNEL* c, const UNDO_NODE* now, const UNDO_NODE* wanted);
   void RestoreWhole(const DL_UNDOSTATE* state, DL_MODEL* model);
   void Prune(int32_t n, int32_t keep);
   void ReleaseOverLimit();

@@ -61,20 +61,12 @@ bool WriteSnapshotKeys(DL_STREAM& s, const DL_CHANNEL& c, size_t first, size_t c
   return true;
 }
 
-bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transform) {
-  const size_t key_bytes = KEY_BYTES;
-  uint32_t flags;
-  DL_VALUE fallback;
-  int32_t n;
-  if (!s.ReadUInt(&flags) || !ReadValue(s, &fallback) || !s.ReadInt(&n) || !CountFits(s, n, key_bytes)) return false;
-  if (c != nullptr) {
-    c->flags = flags;
-    c->default_value = fallback;
-    c->undo_dirty = true;
-  }
-  for (int32_t i = 0; i < n; ++i) {
+namespace {
+
+bool ReadKeys(DL_STREAM& s, DL_CHANNEL* c, size_t n, float offset, KEY_TRANSFORM transform) {
+  for (size_t i = 0; i < n; ++i) {
     // Flags and line type are not kept: only the frame and the value.
-    UNPACK p(s, key_bytes);
+    UNPACK p(s, KEY_BYTES);
     if (!p.ok) return false;
     p.UInt();
     float frame = p.Float();
@@ -84,6 +76,29 @@ bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transf
     if (c != nullptr && IsFiniteFrame(at)) c->SetKey(at, Transformed(value, transform));
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadChannelHead(DL_STREAM& s, uint32_t* flags, DL_VALUE* fallback, int32_t* count) {
+  return s.ReadUInt(flags) && ReadValue(s, fallback) && s.ReadInt(count) && *count >= 0;
+}
+
+bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transform) {
+  uint32_t flags;
+  DL_VALUE fallback;
+  int32_t n;
+  if (!ReadChannelHead(s, &flags, &fallback, &n) || !CountFits(s, n, KEY_BYTES)) return false;
+  if (c != nullptr) {
+    c->flags = flags;
+    c->default_value = fallback;
+    c->undo_dirty = true;
+  }
+  return ReadKeys(s, c, static_cast<size_t>(n), offset, transform);
+}
+
+bool ReadSnapshotKeys(DL_STREAM& s, DL_CHANNEL* c, size_t count) {
+  return FitsAfter(s.Tell(), s.Size(), count, KEY_BYTES) && ReadKeys(s, c, count, 0, KEYS_AS_STORED);
 }
 
 bool ReadChannelInPlace(DL_STREAM& s, DL_CHANNEL* c) {

@@ -43,6 +43,10 @@ bool WriteSnapshotKeys(DL_STREAM& s, const DL_CHANNEL& c, size_t first, size_t c
 bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset = 0, KEY_TRANSFORM transform = KEYS_AS_STORED);
 // The record read into c in place of all its keys (an undo of this channel).
 bool ReadChannelInPlace(DL_STREAM& s, DL_CHANNEL* c);
+// The parts of a snapshot's record on their own: the head, and count keys
+// each set into c at its frame (an undo of some of a channel's keys).
+bool ReadChannelHead(DL_STREAM& s, uint32_t* flags, DL_VALUE* fallback, int32_t* count);
+bool ReadSnapshotKeys(DL_STREAM& s, DL_CHANNEL* c, size_t count);
 
 // Rotation, translation, scale.
 bool WriteMotBone(DL_STREAM& s, const DL_MOTBONE* t, bool selected_only);

@@ -155,6 +155,34 @@ TEST_F(UndoBufferTest, AStepStoresWhatChanged) {
   EXPECT_LT(u.total_size, whole + whole / 4);
 }
 
+// An undo in place reads only what differs: of a channel whose one key
+// changed, the keys of that key's window of frames; the others stay the
+// records they were.
+TEST_F(UndoBufferTest, AnUndoOfOneKeyReadsItsWindowOfKeys) {
+  Build();
+  model->host_version = 1;
+  DL_CHANNEL& rot = model->first_bone->tracks.current->rot;
+  for (int f = 0; f < 2000; ++f) rot.SetKey(static_cast<float>(f), DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(1, 0, 0), f * 0.01f)));
+  model->FullPoseUpdate();
+  DL_UNDOBUFF u;
+  ASSERT_TRUE(u.Record(1, 1, model));
+  std::vector<uint8_t> before = Snapshot(model);
+  rot.StoreKey(1000, DL_VALUE::Quat(QUAT()));
+  rot.SetKey(2100, DL_VALUE::Quat(QUAT()));
+  ASSERT_TRUE(u.Record(2, 1, model));
+  std::vector<uint8_t> after = Snapshot(model);
+  std::vector<DL_KEY*> keys = rot.keys;
+
+  ASSERT_TRUE(u.RestoreUndo(1, model));
+  EXPECT_EQ(Snapshot(model), before);
+  ASSERT_EQ(&model->first_bone->tracks.current->rot, &rot);
+  int same = 0;
+  for (int i = 0; i < rot.KeyCount(); ++i) same += rot.keys[i] == keys[i] ? 1 : 0;
+  EXPECT_EQ(same, 2000 - 64);  // all but the window of frames 960 to 1023
+  ASSERT_TRUE(u.RestoreRedo(2, model));
+  EXPECT_EQ(Snapshot(model), after);
+}
+
 // Past its limit the history releases its oldest states and says so; an
 // undo to one of them says so too and changes nothing.
 TEST_F(UndoBufferTest, TheLimitReleasesTheOldestStates) {
