@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
+#include <psapi.h>
 
 #include <deque>
 #include <set>
@@ -268,7 +270,11 @@ STEP_RESULT Generate(STEP& s) {
   std::string tool = exe;
   tool = tool.substr(0, tool.find_last_of('\\') + 1) + "scenario_documents.exe";
   std::string command = "\"" + tool + "\" " + Arg(s, 0) + " \"" + ResolvePath(Arg(s, 1), true) + "\"";
-  for (size_t i = 2; i < s.args.size(); ++i) command += " " + Arg(s, i);
+  // Further inputs named by $SCRIPT/ or $OUT/ (a capture's sources).
+  for (size_t i = 2; i < s.args.size(); ++i) {
+    std::string a = Arg(s, i);
+    command += a.compare(0, 1, "$") == 0 ? " \"" + ResolvePath(a, false) + "\"" : " " + a;
+  }
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -282,6 +288,34 @@ STEP_RESULT Generate(STEP& s) {
   CloseHandle(pi.hProcess);
   if (waited != WAIT_OBJECT_0) return Fail(s, "the document took too long to write");
   return code == 0 ? STEP_DONE : Fail(s, "scenario_documents failed with status " + std::to_string(code));
+}
+
+// memory [below MB]: the host process's memory now, printed: its private
+// bytes and working set with their peaks, and the address space it holds;
+// with below, a failure when the peak private bytes or the address space
+// pass MB megabytes.
+STEP_RESULT Memory(STEP& s) {
+  typedef BOOL(WINAPI * GET_INFO)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  GET_INFO get = reinterpret_cast<GET_INFO>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+  PROCESS_MEMORY_COUNTERS_EX c = {};
+  c.cb = sizeof c;
+  MEMORYSTATUSEX m = {};
+  m.dwLength = sizeof m;
+  if (get == nullptr || !get(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof c) ||
+      !GlobalMemoryStatusEx(&m))
+    return Fail(s, "the process's memory cannot be read");
+  const double mb = 1024.0 * 1024.0;
+  double space = static_cast<double>(m.ullTotalVirtual - m.ullAvailVirtual) / mb;
+  Say("memory: private %.0f MB (peak %.0f MB), working set %.0f MB (peak %.0f MB), address space %.0f of %.0f MB",
+      c.PrivateUsage / mb, c.PeakPagefileUsage / mb, c.WorkingSetSize / mb, c.PeakWorkingSetSize / mb, space,
+      static_cast<double>(m.ullTotalVirtual) / mb);
+  if (s.args.empty()) return STEP_DONE;
+  long limit;
+  if (Arg(s, 0) != "below" || !Int(s, 1, &limit)) return Fail(s, "usage: memory [below MB]");
+  if (c.PeakPagefileUsage / mb >= limit || space >= limit)
+    return Fail(s, "the process took more than " + std::to_string(limit) + " MB");
+  return STEP_DONE;
 }
 
 STEP_RESULT UndoLevels(STEP& s) {
@@ -1237,6 +1271,7 @@ const SCN_COMMAND kCommands[] = {
     {"restart", 0, 0, Restart, "restart"},
     {"generate", 2, -1, Generate, "generate KIND PATH [ARGS]"},
     {"undo-levels", 1, 1, UndoLevels, "undo-levels N"},
+    {"memory", 0, 2, Memory, "memory [below MB]"},
     {"event", 1, -1, Event, "event CODE|NAME [VALUE | key=value ...]"},
     // Host-side edits.
     {"add-object", 1, 1, AddObject, "add-object NAME"},

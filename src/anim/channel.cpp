@@ -35,9 +35,16 @@ int DL_CHANNEL::InsertionIndex(float f) const {
   return hi;
 }
 
-void DL_CHANNEL::InsertAt(int index, DL_KEY* key) {
-  keys.insert(keys.begin() + index, key);
-  undo_dirty = true;
+void DL_CHANNEL::InsertAt(int index, DL_KEY* key) { keys.insert(keys.begin() + index, key); }
+
+void DL_CHANNEL::KeysChangedAt(float f) {
+  if (!undo_dirty) {
+    undo_dirty = true;
+    undo_from = undo_to = f;
+  } else if (!undo_whole) {
+    undo_from = f < undo_from ? f : undo_from;
+    undo_to = f > undo_to ? f : undo_to;
+  }
 }
 
 bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
@@ -46,7 +53,7 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   if (!keys.empty() && f > keys.back()->frame && !SameFrame(f, keys.back()->frame)) {
     DL_KEY* key = new DL_KEY();
     keys.push_back(key);
-    undo_dirty = true;
+    key->frame = f;  // a new key comes from nowhere
     key->channel = this;
     key->SetFrame(f);
     key->value = value;
@@ -55,11 +62,12 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   int i = FindKey(f);
   if (i >= 0) {
     keys[i]->value = value;
-    undo_dirty = true;
+    KeysChangedAt(keys[i]->frame);
     return false;
   }
   DL_KEY* key = new DL_KEY();
   InsertAt(InsertionIndex(f), key);
+  key->frame = f;
   key->channel = this;
   key->SetFrame(f);
   key->value = value;
@@ -75,6 +83,8 @@ bool DL_CHANNEL::StoreKey(float f, const DL_VALUE& value) {
 }
 
 void DL_CHANNEL::Resort(DL_KEY* key) {
+  // Whoever changed its frame marked where it was; this is where it is.
+  KeysChangedAt(key->frame);
   int n = KeyCount();
   if (n <= 1) return;
   auto it = std::find(keys.begin(), keys.end(), key);
@@ -83,7 +93,7 @@ void DL_CHANNEL::Resort(DL_KEY* key) {
   bool out_of_order = (i > 0 && keys[i - 1]->frame > key->frame) || (i < n - 1 && keys[i + 1]->frame < key->frame);
   if (!out_of_order) return;
   keys.erase(it);
-  InsertAt(InsertionIndex(key->frame), key);  // marks the change
+  InsertAt(InsertionIndex(key->frame), key);
 }
 
 void DL_CHANNEL::Sort() {
@@ -94,7 +104,7 @@ void DL_CHANNEL::Sort() {
   bool ties = std::adjacent_find(sorted.begin(), sorted.end(), [](const DL_KEY* a, const DL_KEY* b) {
                 return a->frame == b->frame;
               }) != sorted.end();
-  undo_dirty = true;
+  ChangedWhole();
   if (!ties) {
     keys.swap(sorted);
     return;
@@ -115,8 +125,10 @@ void DL_CHANNEL::RemoveDuplicateFrames() {
     else kept.push_back(k);
   }
   keys.swap(kept);
-  if (!doomed.empty()) undo_dirty = true;
-  for (DL_KEY* k : doomed) delete k;
+  for (DL_KEY* k : doomed) {
+    KeysChangedAt(k->frame);
+    delete k;
+  }
   Sort();
 }
 
@@ -126,6 +138,7 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
   bool any = false;
   for (DL_KEY* k : keys) {
     if (k->IsSelected()) {
+      KeysChangedAt(k->frame);
       delete k;
       any = true;
     } else {
@@ -133,7 +146,6 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
     }
   }
   keys.swap(kept);
-  if (any) undo_dirty = true;
   Sort();
   return any;
 }
@@ -141,7 +153,7 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
 void DL_CHANNEL::RemoveAllKeys() {
   std::vector<DL_KEY*> doomed;
   doomed.swap(keys);
-  if (!doomed.empty()) undo_dirty = true;
+  if (!doomed.empty()) ChangedWhole();
   // Last first: a key frame entry left empty goes from the end of its
   // table's list, where removing it moves nothing.
   for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
@@ -154,7 +166,8 @@ void DL_CHANNEL::RemoveKeysIn(float from, float to) {
   if (lo == hi) return;
   std::vector<DL_KEY*> doomed(lo, hi);
   keys.erase(lo, hi);
-  undo_dirty = true;
+  KeysChangedAt(doomed.front()->frame);
+  KeysChangedAt(doomed.back()->frame);
   for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
 }
 

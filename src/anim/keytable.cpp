@@ -204,10 +204,9 @@ void DL_KEYTABLE::MoveSelected(float d) {
     e->frame += d;
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
+      if (k->channel != nullptr) k->channel->KeysChangedAt(k->frame);
       k->frame = e->frame;
-      if (k->channel == nullptr) continue;
-      k->channel->undo_dirty = true;
-      k->channel->Resort(k);
+      if (k->channel != nullptr) k->channel->Resort(k);
     }
   }
   maybe_unsorted = true;
@@ -219,10 +218,9 @@ void DL_KEYTABLE::ScaleSelected(float center, float scale) {
     e->frame = center + (e->frame - center) * scale;
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
+      if (k->channel != nullptr) k->channel->KeysChangedAt(k->frame);
       k->frame = e->frame;
-      if (k->channel == nullptr) continue;
-      k->channel->undo_dirty = true;
-      k->channel->Resort(k);
+      if (k->channel != nullptr) k->channel->Resort(k);
     }
   }
   maybe_unsorted = true;

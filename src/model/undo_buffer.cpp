@@ -1,28 +1,30 @@
 // The undo history. Every host undo state has a snapshot of the whole model
-// (WriteModel's bytes), but a state stores only what changed:
+// (WriteModel's bytes), but a state stores only what changed since the one
+// before:
 //
 // - A snapshot is a list of pieces (SNAPSHOT_PIECES): runs of fields, and
 //   units that follow from one record (a channel; a run of 1,024 vertex
 //   records). Each piece is a node of chunks: a channel's head and its keys
-//   by 64-frame windows, a vertex run by 16 records, glue whole. Chunks and
-//   nodes are counted references, shared by every state whose bytes there
-//   are equal; total_size counts each once.
-// - Recording writes the glue (small) and compares it with the previous
-//   state's. A unit is written again only when its record says it changed
-//   (undo_dirty, set by every edit of what it stores); its chunks are then
-//   compared with the previous ones, so only chunks whose bytes differ are
-//   new. A one-key edit adds a window of keys, a dab a few vertex chunks.
-// - Restoring compares the state's pieces with the model's own: when only
+//   by 64-frame windows, a vertex run by 16 records, fields whole. Chunks
+//   and nodes are counted references, shared by every state whose bytes
+//   there are equal; total_size counts each once.
+// - Recording writes the fields (small) and compares them with the previous
+//   state's. A unit is written again only where its record says it changed
+//   (undo_dirty, set by every edit of what it stores; a channel also says
+//   within which frames), and what is written is compared with the previous
+//   chunks, so only chunks whose bytes differ are new: a one-key edit adds a
+//   window of keys, a pen dab a few vertex chunks, a host edit the fields.
+// - Restoring compares the state's pieces with the model's own. When only
 //   motion headers, bone fields, the current bone, channels and vertex
-//   chunks differ, those are read into the records in place, and the load
-//   is finished without synchronising with the host unless the host's
-//   objects are another version than the records were made from (model
-//   host_version). Anything else (other counts, another tree, other object
-//   fields) is read whole, as the first snapshot of a document is.
-// - Past the limit in bytes the oldest states are released (with a log
-//   line); an undo to one is logged and changes nothing.
-// Nothing here depends on how a record keeps its fields: the records'
-// writers and readers (persist) say what a piece holds.
+//   chunks differ, those are read into the records in place (a channel
+//   window by window), and the load is finished without synchronising with
+//   the host unless the host's objects are another version than the records
+//   were made from (DL_MODEL::host_version). Anything else (other counts,
+//   another tree, other object fields) is read whole, as a document is.
+// - Past the limit in bytes the oldest states are released, with a log
+//   line; an undo to one is logged and changes nothing.
+// How a vertex record keeps its fields matters only to VertexChanged and to
+// the records' writers and readers (persist).
 #include "model/undo_buffer.h"
 
 #include <math.h>
@@ -82,6 +84,15 @@ bool GlueEquals(const UNDO_NODE* node, const uint8_t* bytes, size_t size) {
 }
 
 bool SameWindow(float a, float b) { return floorf(a / kFramesPerWindow) == floorf(b / kFramesPerWindow); }
+
+// The window of frames a chunk of keys is in, from its first key.
+bool WindowOf(const UNDO_CHUNK* c, float* window) {
+  if (c->size == 0 || c->size % KEY_BYTES != 0) return false;
+  float frame;
+  memcpy(&frame, c->Bytes() + 4, sizeof frame);  // after the flags word; streams keep the native order
+  *window = floorf(frame / kFramesPerWindow);
+  return true;
+}
 
 bool VertexChanged(const DL_OBJVERT* v) { return v->undo_dirty || v->weights.undo_dirty; }
 
@@ -296,11 +307,21 @@ UNDO_NODE* DL_UNDOBUFF::GlueNode(size_t i, const TAKEN* taken) {
 }
 
 UNDO_NODE* DL_UNDOBUFF::ChannelNode(DL_CHANNEL* c, const TAKEN* taken, bool trusted) {
-  if (trusted && taken != nullptr && !c->undo_dirty) {
+  const UNDO_NODE* base = taken != nullptr ? taken->node : nullptr;
+  if (trusted && base != nullptr && !c->undo_dirty) {
     ++taken->node->refs;
     return taken->node;
   }
-  const UNDO_NODE* base = taken != nullptr ? taken->node : nullptr;
+  // Where only keys within some frames changed, the old chunks of the other
+  // windows stand (when they say which window each holds).
+  std::vector<float> old_windows;
+  bool some = trusted && base != nullptr && !c->undo_whole && !base->chunks.empty();
+  for (size_t k = 1; some && k < base->chunks.size(); ++k) {
+    old_windows.push_back(0);
+    some = WindowOf(base->chunks[k], &old_windows.back());
+  }
+  float first_window = some ? floorf(c->undo_from / kFramesPerWindow) : 0;
+  float last_window = some ? floorf(c->undo_to / kFramesPerWindow) : 0;
   UNDO_NODE* node = NewNode(PIECE_CHANNEL);
   if (unit_.Data() == nullptr) unit_.CreateMemory(65536);
   unit_.Rewind();
@@ -308,10 +329,27 @@ UNDO_NODE* DL_UNDOBUFF::ChannelNode(DL_CHANNEL* c, const TAKEN* taken, bool trus
   UNDO_CHUNK* head = ok ? ChunkFor(unit_.Data(), unit_.DataLength(), base, 0) : nullptr;
   ok = head != nullptr;
   if (ok) node->chunks.push_back(head);
+  auto keep_old = [&](bool before) {
+    for (size_t k = 0; k < old_windows.size(); ++k)
+      if (before ? old_windows[k] < first_window : old_windows[k] > last_window) {
+        ++base->chunks[k + 1]->refs;
+        node->chunks.push_back(base->chunks[k + 1]);
+      }
+  };
+  size_t i = 0, n = c->keys.size();
+  if (some) {
+    auto at = [c](float f) {
+      return static_cast<size_t>(std::lower_bound(c->keys.begin(), c->keys.end(), f,
+                                                  [](const DL_KEY* k, float v) { return k->frame < v; }) -
+                                 c->keys.begin());
+    };
+    if (ok) keep_old(true);
+    i = at(first_window * kFramesPerWindow);
+    n = at((last_window + 1) * kFramesPerWindow);
+  }
   // The keys by windows of frames: a key set, removed or moved changes its
   // window's chunk and no other.
-  size_t n = c->keys.size();
-  for (size_t i = 0; ok && i < n;) {
+  while (ok && i < n) {
     size_t j = i + 1;
     while (j < n && j - i < kKeysPerChunk && SameWindow(c->keys[i]->frame, c->keys[j]->frame)) ++j;
     unit_.Rewind();
@@ -322,11 +360,12 @@ UNDO_NODE* DL_UNDOBUFF::ChannelNode(DL_CHANNEL* c, const TAKEN* taken, bool trus
     if (ok) node->chunks.push_back(window);
     i = j;
   }
+  if (ok && some) keep_old(false);
   if (!ok) {
     Release(node);
     return nullptr;
   }
-  c->undo_dirty = false;
+  c->UndoTaken();
   if (base != nullptr && base->chunks == node->chunks) {
     // Written again and found the same.
     Release(node);
@@ -486,18 +525,6 @@ void DL_UNDOBUFF::RestoreWhole(const DL_UNDOSTATE* state, DL_MODEL* model) {
   }
 }
 
-namespace {
-
-// The window of frames a chunk of keys is in, from its first key.
-bool WindowOf(const UNDO_CHUNK* c, float* window) {
-  if (c->size == 0 || c->size % KEY_BYTES != 0) return false;
-  float frame;
-  memcpy(&frame, c->Bytes() + 4, sizeof frame);  // after the flags word; streams keep the native order
-  *window = floorf(frame / kFramesPerWindow);
-  return true;
-}
-
-}  // namespace
 
 bool DL_UNDOBUFF::ReadWindowsInPlace(DL_CHANNEL* c, const UNDO_NODE* now, const UNDO_NODE* wanted) {
   if (now->chunks.empty() || wanted->chunks.empty()) return false;
@@ -534,9 +561,37 @@ bool DL_UNDOBUFF::ReadWindowsInPlace(DL_CHANNEL* c, const UNDO_NODE* now, const 
   }
   c->flags = flags;
   c->default_value = fallback;
-  c->undo_dirty = true;
+  c->ChangedWhole();
   // Whatever did not add up is read whole by the caller.
-  return c->KeyCount() == count;
+  if (c->KeyCount() != count) return false;
+  // Where the windows read write back as wanted, the channel is the wanted
+  // node again, and the next step or undo need not write or read it whole.
+  auto at = [c](float f) {
+    return static_cast<size_t>(std::lower_bound(c->keys.begin(), c->keys.end(), f,
+                                                [](const DL_KEY* k, float v) { return k->frame < v; }) -
+                               c->keys.begin());
+  };
+  std::vector<uint8_t> wanted_keys;
+  for (float w : windows) {
+    wanted_keys.clear();
+    for (size_t k = 1; k < wanted->chunks.size(); ++k) {
+      const UNDO_CHUNK* chunk = wanted->chunks[k];
+      float kw;
+      if (WindowOf(chunk, &kw) && kw == w) wanted_keys.insert(wanted_keys.end(), chunk->Bytes(), chunk->Bytes() + chunk->size);
+    }
+    size_t lo = at(w * kFramesPerWindow), hi = at((w + 1) * kFramesPerWindow);
+    if (unit_.Data() == nullptr) unit_.CreateMemory(65536);
+    unit_.Rewind();
+    if (!WriteSnapshotKeys(unit_, *c, lo, hi - lo) || unit_.DataLength() != wanted_keys.size() ||
+        (!wanted_keys.empty() && memcmp(unit_.Data(), wanted_keys.data(), wanted_keys.size()) != 0))
+      return true;
+  }
+  unit_.Rewind();
+  const UNDO_CHUNK* head = wanted->chunks[0];
+  if (WriteChannelHead(unit_, *c) && unit_.DataLength() == head->size &&
+      memcmp(unit_.Data(), head->Bytes(), head->size) == 0)
+    c->UndoTaken();
+  return true;
 }
 
 bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
@@ -606,6 +661,14 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
         Join(node, &bytes);
         s.OpenView(bytes.data(), bytes.size());
         ok = ReadChannelInPlace(s, c) && s.AtEnd();
+        if (ok) {
+          // Read back exactly, it is the state's node again.
+          if (unit_.Data() == nullptr) unit_.CreateMemory(65536);
+          unit_.Rewind();
+          if (WriteChannelHead(unit_, *c) && WriteSnapshotKeys(unit_, *c, 0, c->keys.size()) &&
+              unit_.DataLength() == bytes.size() && memcmp(unit_.Data(), bytes.data(), bytes.size()) == 0)
+            c->UndoTaken();
+        }
         break;
       }
       case PIECE_VERTICES: {

@@ -92,7 +92,7 @@ bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transf
   if (c != nullptr) {
     c->flags = flags;
     c->default_value = fallback;
-    c->undo_dirty = true;
+    c->ChangedWhole();
   }
   return ReadKeys(s, c, static_cast<size_t>(n), offset, transform);
 }
