@@ -70,7 +70,7 @@ struct SCENE {
     // The rig, written into the document as a save would.
     DL_MODEL model;
     model.document = &doc;
-    model.controller = &controller;
+    model.plugin = &controller;
     std::vector<DL_BONE*> bones;
     for (int i = 0; i < kBones; ++i) {
       DL_BONE* b = model.NewBoneAsLastChild(i % 6 == 0 ? nullptr : bones.back());

@@ -34,7 +34,7 @@ struct RIG {
     RefHostReset();
     RH_DOCUMENT* doc = RefHost().document;
     model.document = doc;
-    model.controller = &plugin;
+    model.plugin = &plugin;
     host = doc->AddObject("skin");
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x)
@@ -184,7 +184,7 @@ void BM_DocumentRead(benchmark::State& state) {
   for (auto _ : state) {
     DL_MODEL loaded;
     loaded.document = r.model.document;
-    loaded.controller = &r.plugin;
+    loaded.plugin = &r.plugin;
     ReadDocument(&loaded, &saved);
   }
 }

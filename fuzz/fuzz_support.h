@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -34,7 +34,7 @@ struct FUZZ_WORLD {
     doc->AddMaterial("m");
     model = new DL_MODEL();
     model->document = doc;
-    model->controller = &plugin;
+    model->plugin = &plugin;
     model->NewNamedMotion();
     model->NewNamedMotion();
     model->Synchronize();

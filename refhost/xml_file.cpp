@@ -1,6 +1,6 @@
 #include "refhost/xml_file.h"
 
-#include "host/codepage.h"
+#include "base/codepage.h"
 
 #include <stdio.h>
 #include <stdlib.h>

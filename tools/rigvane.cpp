@@ -14,7 +14,7 @@
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
-#include "host/codepage.h"
+#include "base/codepage.h"
 #include "model/bone.h"
 #include "model/model.h"
 

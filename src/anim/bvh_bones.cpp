@@ -6,7 +6,7 @@
 #include "anim/bvh_import.h"
 #include "anim/bvh_reader.h"
 #include "anim/bvh_writer.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "model/bone.h"
 #include "model/model.h"
 

@@ -8,7 +8,7 @@
 #include "anim/bvh_writer.h"
 #include "anim/evaluate.h"
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "model/bone.h"
 #include "model/model.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/umess.h"
+#include "base/umess.h"
 
 struct DL_MODEL;
 struct DL_MOT;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/umess.h"
 #include "math/vector.h"
-#include "ui/umess.h"
 
 struct DL_MODEL;
 struct DL_MOT;

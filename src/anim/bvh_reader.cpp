@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "controller/log.h"
-#include "host/text.h"
-#include "persist/bounds.h"
-#include "persist/decimal.h"
-#include "persist/stream.h"
+#include "base/bounds.h"
+#include "base/decimal.h"
+#include "base/log.h"
+#include "base/stream.h"
+#include "base/text.h"
 
 BVH_NODE* BVH_NODE::NextInPreorder() const {
   if (first_child != nullptr) return first_child;
@@ -30,7 +30,7 @@ BVH_DOC::~BVH_DOC() {
   }
 }
 
-// Wider than code page 932's lead bytes (host/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
+// Wider than code page 932's lead bytes (base/text.h) on purpose: the format also pairs 0x80 and 0xFD-0xFF.
 bool BvhLeadByte(int c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFF); }
 
 bool BvhNameEnd(int c) { return c < 0x21 || c == '{' || c == '}' || c == '(' || c == ')' || c == ','; }

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "base/umess.h"
 #include "math/vector.h"
-#include "ui/umess.h"
 
 struct BVH_DOC;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "anim/bvh_reader.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "host/file_replace.h"
 #include "model/bone.h"
 

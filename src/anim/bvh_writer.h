@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/umess.h"
 #include "math/quat.h"
 #include "math/vector.h"
-#include "ui/umess.h"
 
 struct DL_BONE;
 

@@ -2,7 +2,7 @@
 
 #include "anim/channel.h"
 #include "anim/frame.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "model/model.h"
 
 void DL_MOT::SetName(const char* text) { CopyText(name, sizeof name, text); }

@@ -9,8 +9,8 @@
 #include "anim/bvh_reader.h"
 #include "anim/bvh_writer.h"
 #include "anim/motion.h"
-#include "controller/log.h"
-#include "host/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "model/bone.h"
 #include "model/model.h"
 

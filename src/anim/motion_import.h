@@ -2,7 +2,7 @@
 // and bones matched by name, and a new motion keyed from the frames.
 #pragma once
 
-#include "ui/umess.h"
+#include "base/umess.h"
 
 struct DL_MODEL;
 struct DL_MOT;

@@ -12,17 +12,17 @@
 #include "anim/motbone.h"
 #include "anim/motion.h"
 #include "anim/motion_import.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/umess.h"
+#include "controller/clipboard_commands.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "host/host_table.h"
-#include "host/text.h"
 #include "mesh/obj.h"
 #include "mesh/weight_paint.h"
 #include "model/bone.h"
 #include "model/bone_edit.h"
-#include "model/clipboard.h"
 #include "model/model.h"
-#include "ui/umess.h"
 
 namespace {
 

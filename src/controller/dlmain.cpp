@@ -1,14 +1,14 @@
 #include "controller/dlmain.h"
 
 #include "anim/motion.h"
-#include "controller/log.h"
-#include "host/host_table.h"
+#include "base/log.h"
+#include "controller/clipboard_commands.h"
 #include "host/host_event_depth.h"
+#include "host/host_table.h"
 #include "host/plugin_entry.h"
 #include "mesh/obj.h"
 #include "model/model.h"
 #include "persist/document_schema.h"
-#include "model/clipboard.h"
 #include "ui/clipboard.h"
 
 namespace {
@@ -64,7 +64,7 @@ DLMAIN::~DLMAIN() {
   // The host objects were dealt with at shutdown, and the host may be gone:
   // the model forgets it before its records go.
   if (model != nullptr) {
-    model->controller = nullptr;
+    model->plugin = nullptr;
     model->document = nullptr;
   }
   delete model;
@@ -207,7 +207,7 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
   ++model_generation;
   hidden_by_switch.clear();
   model->document = doc;
-  model->controller = this;
+  model->plugin = this;
   ApplyModeToModel();
   if (!ShiftKeyHeld()) {
     if (param != nullptr && param->xml_elem != nullptr) ReadDocument(model, param->xml_elem);

@@ -5,15 +5,15 @@
 #include "anim/key_commands.h"
 #include "anim/motion.h"
 #include "anim/posing.h"
+#include "base/log.h"
+#include "controller/clipboard_commands.h"
 #include "controller/dlmain.h"
 #include "controller/drawing.h"
-#include "controller/log.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
 #include "mesh/weight_paint.h"
 #include "model/bone.h"
 #include "model/bone_edit.h"
-#include "model/clipboard.h"
 #include "model/model.h"
 
 namespace {

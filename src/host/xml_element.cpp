@@ -1,6 +1,6 @@
 #include "host/xml_element.h"
 
-#include "host/codepage.h"
+#include "base/codepage.h"
 #include "host/host_table.h"
 
 MQXmlElement XmlAddChild(MQXmlElement element, const char* name) {

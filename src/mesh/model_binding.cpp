@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "anim/motion.h"
-#include "controller/dlmain.h"
 #include "host/host_table.h"
+#include "host/plugin_classes.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -173,9 +173,9 @@ void DL_MODEL::WriteAllFaceColours() {
 }
 
 void DL_MODEL::EnsureVcolMaterial() {
-  if (vcol_material != nullptr || controller == nullptr || document == nullptr) return;
+  if (vcol_material != nullptr || plugin == nullptr || document == nullptr) return;
   int index = -1;
-  MQMaterial m = controller->CreateDrawMaterial(document, FALSE, &index);
+  MQMaterial m = plugin->CreateDrawMaterial(document, FALSE, &index);
   if (m == nullptr) return;
   vcol_material = m;
   vcol_material_index = index;
@@ -190,7 +190,7 @@ void DL_MODEL::EnsureVcolMaterial() {
 }
 
 void DL_MODEL::DeleteVcolMaterial() {
-  if (vcol_material != nullptr && controller != nullptr) controller->DeleteDrawMaterial(document, vcol_material);
+  if (vcol_material != nullptr && plugin != nullptr) plugin->DeleteDrawMaterial(document, vcol_material);
   vcol_material = nullptr;
   vcol_material_index = -1;
 }

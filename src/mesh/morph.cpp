@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "anim/motion.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "model/model.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "controller/dlmain.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "host/host_table.h"
+#include "host/plugin_classes.h"
 #include "math/geometry.h"
 #include "mesh/morph.h"
 #include "mesh/obj.h"
@@ -144,8 +144,8 @@ void DL_OBJ::RebuildVertexTable() {
 }
 
 void DL_OBJ::DeleteDisplay() {
-  if (display != nullptr && owner != nullptr && owner->controller != nullptr)
-    owner->controller->DeleteDrawObject(owner->document, display);
+  if (display != nullptr && owner != nullptr && owner->plugin != nullptr)
+    owner->plugin->DeleteDrawObject(owner->document, display);
   display = nullptr;
   face_map.clear();
   face_facing.clear();
@@ -156,8 +156,8 @@ void DL_OBJ::CreateDisplay() {
   if (owner == nullptr || owner->document == nullptr) return;
   DeleteDisplay();
   MQDocument doc = owner->document;
-  if (owner->controller != nullptr)
-    display = owner->controller->CreateDrawObject(doc, owner->display_mode & 7, FALSE);
+  if (owner->plugin != nullptr)
+    display = owner->plugin->CreateDrawObject(doc, owner->display_mode & 7, FALSE);
   if (display == nullptr) {
     DLLog("err1");
     return;

@@ -1,7 +1,7 @@
 // An object's weight groups and the weight commands on its vertices.
 #include <stdio.h>
 
-#include "host/text.h"
+#include "base/text.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "mesh/objweit.h"

@@ -1,7 +1,7 @@
 #include "mesh/weight_paint.h"
 
-#include "controller/dlmain.h"
-#include "controller/log.h"
+#include "base/log.h"
+#include "host/plugin_classes.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "model/model.h"
@@ -17,7 +17,7 @@ bool CanPaint(const DL_MODEL* model) {
 PICK_LIST PickUnderPen(DL_MODEL* model, MQScene scene, float x, float y) {
   DL_OBJ* obj = model->current_object;
   // Back faces count unless the view shows front faces only.
-  bool front_only = model->controller != nullptr && model->controller->GetViewOptions(scene).front_only != 0;
+  bool front_only = model->plugin != nullptr && model->plugin->GetViewOptions(scene).front_only != 0;
   PICK_LIST list;
   float r = model->current_preset->size;
   obj->PickInView(scene, front_only, x, y, r * r, &list);

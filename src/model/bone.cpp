@@ -1,7 +1,7 @@
 #include "model/bone.h"
 
 #include "anim/motion.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "model/model.h"
 
 bool DL_BONE::IsEditable() const {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "math/mathfn.h"
 #include "model/bone.h"
 #include "model/model.h"

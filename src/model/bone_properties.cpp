@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "host/text.h"
+#include "base/text.h"
 #include "model/bone.h"
 #include "model/model.h"
 

@@ -5,16 +5,14 @@
 #include <algorithm>
 
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "mesh/morph.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"
 #include "model/bone.h"
-#include "model/bone_edit.h"
 #include "model/model.h"
 #include "persist/bone_records.h"
 #include "persist/track_records.h"
-#include "ui/clipboard.h"
 
 namespace {
 
@@ -25,30 +23,7 @@ const float kNoHighestFrame = 1.1754944e-38f;
 
 void Take(const DL_STREAM& s, std::vector<uint8_t>* bytes) { bytes->assign(s.Data(), s.Data() + s.DataLength()); }
 
-bool Put(uint32_t format, const std::vector<uint8_t>& bytes) {
-  return ClipboardPut(nullptr, format, bytes.data(), bytes.size());
-}
-
-std::vector<uint8_t> Get(uint32_t format, bool* present) {
-  size_t size = 0;
-  uint8_t* data = ClipboardGet(nullptr, format, &size);
-  *present = data != nullptr;
-  std::vector<uint8_t> bytes(data, data + size);
-  ClipboardFree(data);
-  return bytes;
-}
-
 }  // namespace
-
-const CLIPBOARD_FORMATS& ClipboardFormats() {
-  static CLIPBOARD_FORMATS formats;
-  if (formats.bone == 0) {
-    formats.bone = ClipboardRegisterFormat("CF_UPL_BONE");
-    formats.morphvert = ClipboardRegisterFormat("CF_UPL_MORPHVERT");
-    formats.key = ClipboardRegisterFormat("CF_UPL_KEY");
-  }
-  return formats;
-}
 
 // ---- bones ----
 
@@ -108,27 +83,6 @@ bool ReadBoneClipboard(DL_MODEL* model, const uint8_t* bytes, size_t size, DL_BO
   if (!ReadBonesInto(model, bytes, size, parent, mirror, true, &pasted)) return false;
   for (DL_BONE* b : pasted) b->mirror.Resolve(model);
   return true;
-}
-
-bool CopyBones(DL_MODEL* model) {
-  if (model->HasFlag(MODEL_MOTION)) return false;
-  std::vector<uint8_t> bytes;
-  if (!WriteBoneClipboard(model, &bytes)) return false;
-  DLLog("CopyBone");
-  return Put(ClipboardFormats().bone, bytes);
-}
-
-bool CutBones(DL_MODEL* model) {
-  if (!CopyBones(model)) return false;
-  return DeleteSelectedBones(model);
-}
-
-bool PasteBones(DL_MODEL* model, bool mirror) {
-  if (model->HasFlag(MODEL_MOTION)) return false;
-  bool present;
-  std::vector<uint8_t> bytes = Get(ClipboardFormats().bone, &present);
-  if (!present) return false;
-  return ReadBoneClipboard(model, bytes.data(), bytes.size(), model->current_bone, mirror);
 }
 
 // ---- keys ----
@@ -272,26 +226,4 @@ bool ReadKeyClipboard(DL_MODEL* model, const uint8_t* bytes, size_t size, float 
   if (model->current_motion == nullptr) return false;
   if (!ReadKeys(model, bytes, size, frame, false)) return false;
   return ReadKeys(model, bytes, size, frame, true);
-}
-
-bool CopyKeys(DL_MODEL* model) {
-  std::vector<uint8_t> bytes;
-  if (!WriteKeyClipboard(model, &bytes)) return false;
-  return Put(ClipboardFormats().key, bytes);
-}
-
-// Keys changed: the pose follows them at once, as after deleting keys.
-bool CutKeys(DL_MODEL* model) {
-  if (!CopyKeys(model) || !model->current_motion->key_table.DeleteSelectedKeys()) return false;
-  model->FullPoseUpdate();
-  return true;
-}
-
-bool PasteKeys(DL_MODEL* model, float frame) {
-  if (model->current_motion == nullptr) return false;
-  bool present;
-  std::vector<uint8_t> bytes = Get(ClipboardFormats().key, &present);
-  if (!present || !ReadKeyClipboard(model, bytes.data(), bytes.size(), frame)) return false;
-  model->FullPoseUpdate();
-  return true;
 }

@@ -8,10 +8,10 @@
 #include <unordered_set>
 
 #include "anim/motion.h"
-#include "host/text.h"
+#include "base/text.h"
+#include "host/host_table.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"
-#include "host/host_table.h"
 #include "model/bone.h"
 #include "model/identifier.h"
 

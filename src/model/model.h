@@ -10,7 +10,7 @@
 #include "host/host_types.h"
 #include "math/mat44.h"
 
-class DLMAIN;
+class MQStationPlugin;
 struct DL_BONE;
 struct DL_MOT;
 struct DL_OBJ;
@@ -45,7 +45,9 @@ enum { PEN_SINGLE = 0, PEN_PALETTE = 1 };
 struct DL_MODEL {
   uint32_t flags = MODEL_SHOW_BONES;
   MQDocument document = nullptr;
-  DLMAIN* controller = nullptr;
+  // Sends the model's requests to the host: drawing objects and materials,
+  // view options. None in a model that is not shown (tools, tests).
+  MQStationPlugin* plugin = nullptr;
   std::vector<DL_OBJ*> objects;    // owned
   std::vector<DL_MTL*> materials;  // owned
   std::vector<DL_MOT*> motions;    // owned, in creation order

@@ -38,7 +38,7 @@
 
 #include "anim/channel.h"
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "model/bone.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "base/stream.h"
 #include "persist/snapshot_pieces.h"
-#include "persist/stream.h"
 
 struct DL_MODEL;
 struct DL_CHANNEL;

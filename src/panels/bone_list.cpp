@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "model/bone.h"
 #include "model/bone_edit.h"
 #include "model/model.h"
 #include "panels/bone_property.h"
 #include "resources/ids.h"
 #include "ui/icon_holder.h"
-#include "ui/umenu.h"
 #include "ui/paint.h"
+#include "ui/umenu.h"
 
 namespace {
 

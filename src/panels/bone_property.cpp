@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "controller/dlmain.h"
-#include "host/text.h"
 #include "model/bone.h"
 #include "model/bone_properties.h"
 #include "model/model.h"

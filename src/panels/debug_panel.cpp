@@ -1,7 +1,7 @@
 #include "panels/debug_panel.h"
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "resources/ids.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "model/bone.h"
 #include "model/model.h"
 #include "panels/timeline_geometry.h"

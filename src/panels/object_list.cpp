@@ -1,7 +1,7 @@
 #include "panels/object_list.h"
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "mesh/obj.h"
 #include "model/model.h"
 #include "resources/ids.h"

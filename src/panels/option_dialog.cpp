@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "controller/dlmain.h"
-#include "host/text.h"
 #include "resources/ids.h"
 #include "ui/file_dialogs.h"
 

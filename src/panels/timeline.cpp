@@ -1,8 +1,8 @@
 #include "panels/timeline.h"
 
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "model/model.h"
 #include "resources/ids.h"
 #include "ui/uwinpos.h"

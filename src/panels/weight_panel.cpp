@@ -1,7 +1,7 @@
 #include "panels/weight_panel.h"
 
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "mesh/obj.h"
 #include "mesh/objweit.h"
 #include "model/model.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "anim/motion.h"
-#include "controller/log.h"
-#include "host/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "model/bone.h"
 #include "model/identifier.h"
 #include "model/model.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/stream.h"
 #include "math/mat44.h"
-#include "persist/stream.h"
 
 struct DL_MODEL;
 struct DL_BONE;

@@ -6,8 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "base/decimal.h"
 #include "host/xml_element.h"
-#include "persist/decimal.h"
 
 std::string Format(const char* format, ...) {
   char small[128];

@@ -6,7 +6,7 @@
 
 #include "anim/channel.h"
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "mesh/morph.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_MODEL;
 struct DL_OBJ;

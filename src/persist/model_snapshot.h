@@ -1,7 +1,7 @@
 // The whole model as one record: what an undo snapshot holds.
 #pragma once
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_MODEL;
 struct DL_BONE;

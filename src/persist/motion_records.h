@@ -2,7 +2,7 @@
 // tracks (motion duplication).
 #pragma once
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_MODEL;
 struct DL_MOT;

@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include "anim/value.h"
-#include "persist/bounds.h"
-#include "persist/stream.h"
+#include "base/bounds.h"
+#include "base/stream.h"
 
 // Whether a count read from a record can be that many records of at least
 // min_bytes each in what remains of the stream. Checked before the count

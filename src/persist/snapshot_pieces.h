@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_CHANNEL;
 struct DL_OBJ;

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "anim/value.h"
-#include "persist/stream.h"
+#include "base/stream.h"
 
 struct DL_CHANNEL;
 struct DL_MOTBONE;

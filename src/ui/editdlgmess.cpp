@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/text.h"
+#include "base/text.h"
 
 std::string AppendToLog(const std::string& current, const char* text, size_t limit) {
   std::string all = current;

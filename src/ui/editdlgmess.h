@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/umess.h"
+#include "base/umess.h"
 #include "ui/uwin.h"
 
 class EDITDLGMESS : public UMESS, public UWIN {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "host/text.h"
+#include "base/text.h"
 #include "ui/modal.h"
 #include "ui/path.h"
 

@@ -11,4 +11,4 @@
 int ReplaceExtension(char* output, size_t size, const char* path, const char* extension);
 // Whether the path's file name has an extension.
 bool HasExtension(const char* path);
-// Joining a folder and a name is the core's JoinPath (host/text.h).
+// Joining a folder and a name is the core's JoinPath (base/text.h).

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "anim/bvh_import.h"
-#include "host/text.h"
+#include "base/text.h"
 #include "mesh/objvert.h"
 #include "tests/anim/bvh_samples.h"
 #include "tests/controller/controller_fixture.h"
@@ -268,6 +268,10 @@ TEST_F(ExchangeTest, MotionBoneDialogAndResetAtTheDialogsFrame) {
   EXPECT_GE(t->rot.FindKey(12), 0);
   EXPECT_GE(t->scl.FindKey(12), 0);
   EXPECT_LT(t->rot.FindKey(30), 0);
+  // Reset again at the same frame: already reset, no second step.
+  Mark();
+  plugin->ResetMotionBone(12);
+  EXPECT_EQ(NewUndoSteps(), 0);
 }
 
 TEST_F(ExchangeTest, BvhLoadAddsBonesAndAMotionAsOneUndoStep) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "anim/motion.h"
+#include "base/log.h"
 #include "controller/dlmain.h"
-#include "controller/log.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"

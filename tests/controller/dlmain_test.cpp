@@ -6,8 +6,8 @@
 
 #include "anim/key_commands.h"
 #include "anim/motbone.h"
+#include "controller/clipboard_commands.h"
 #include "mesh/objvert.h"
-#include "model/clipboard.h"
 #include "tests/controller/controller_fixture.h"
 
 DLMAIN* ControllerTest::target = nullptr;
@@ -608,6 +608,28 @@ TEST_F(ControllerTest, HostUndoToAStateBeforeActivationKeepsBoundObjectsHidden) 
   Undo(0);
   Activate(false);
   EXPECT_EQ(o->visible, 5u);
+}
+
+// The host's undo to a state recorded while the plug-in was on gives the
+// objects back hidden; switching the plug-in off then shows them as they
+// were before it was switched on.
+TEST_F(ControllerTest, SwitchingOffAfterAHostUndoShowsTheObjectsAgain) {
+  Start();
+  RH_OBJECT* o = AddStrip("a", 2);
+  o->visible = 3;
+  OpenDocument();
+  Activate(true);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->RequestUndoStep();
+  int states = UndoStates();
+  AddBone(nullptr, "b", VEC3(1, 0, 0), VEC3(1, 1, 0));
+  plugin->RequestUndoStep();
+  ASSERT_EQ(o->visible, 0u);  // what the host's state holds
+  Undo(states);
+  EXPECT_EQ(Bones(), "a");
+  EXPECT_EQ(o->visible, 0u);
+  Activate(false);
+  EXPECT_EQ(o->visible, 3u);
 }
 
 TEST_F(ControllerTest, TheUndeformedObjectSwitchRestoresWhatEachObjectHad) {

@@ -8,10 +8,10 @@
 #include "anim/channel.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
-#include "model/clipboard.h"
+#include "controller/clipboard_commands.h"
 #include "controller/drawing.h"
-#include "mesh/objweit.h"
 #include "mesh/objvert.h"
+#include "mesh/objweit.h"
 #include "tests/controller/controller_fixture.h"
 
 namespace {
@@ -170,18 +170,24 @@ TEST_F(ToolsTest, ADragWhoseReleaseWentElsewhereEndsWithOneStep) {
 }
 
 TEST_F(ToolsTest, ADragOverAnUndoneModelIsCancelled) {
-  Open(MODE_MOVE);
-  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
-  plugin->RequestUndoStep();
-  int states = UndoStates();
-  VEC3 t = Screen(a->target);
-  Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
-  Mouse(EV_LBUTTON_MOVE, t.x + 30, t.y, BUTTON_LEFT);
-  Undo(states);  // replaces every record while the button is held
-  Mouse(EV_LBUTTON_MOVE, t.x + 60, t.y, BUTTON_LEFT);
-  Mouse(EV_LBUTTON_UP, t.x + 60, t.y, 0);
-  EXPECT_EQ(UndoStates(), states);
-  EXPECT_EQ(plugin->model->first_bone->target, VEC3(0, 2, 0));
+  // After the undo the pointer moves on, or the button comes up where it
+  // was: either way no step is recorded, so the host's redo is kept.
+  for (bool moves_after_undo : {true, false}) {
+    SCOPED_TRACE(moves_after_undo ? "moved after the undo" : "released in place");
+    Open(MODE_MOVE);
+    DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+    plugin->RequestUndoStep();
+    int states = UndoStates();
+    VEC3 t = Screen(a->target);
+    Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
+    Mouse(EV_LBUTTON_MOVE, t.x + 30, t.y, BUTTON_LEFT);
+    Undo(states);  // replaces every record while the button is held
+    float x = moves_after_undo ? t.x + 60 : t.x + 30;
+    if (moves_after_undo) Mouse(EV_LBUTTON_MOVE, x, t.y, BUTTON_LEFT);
+    Mouse(EV_LBUTTON_UP, x, t.y, 0);
+    EXPECT_EQ(UndoStates(), states);
+    EXPECT_EQ(plugin->model->first_bone->target, VEC3(0, 2, 0));
+  }
 }
 
 TEST_F(ToolsTest, ThreeMakeClicksGiveTwoConnectedBones) {

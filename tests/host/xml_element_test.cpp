@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
+#include "base/codepage.h"
 #include "persist/document_text.h"
 
 #include "../mesh/mesh_fixture.h"

@@ -94,7 +94,7 @@ TEST_F(BindingTest, RecordsStayWithTheirIdentitiesWhateverTheOrderOfIds) {
     RefHostReset();
     model = new DL_MODEL();
     model->document = doc();
-    model->controller = &plugin;
+    model->plugin = &plugin;
     RH_OBJECT* host = AddGrid("grid", 2);
     for (size_t i = 0; i < c.uids.size(); ++i) host->vertices[i].uid = c.uids[i];
     model->Synchronize();

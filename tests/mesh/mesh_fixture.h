@@ -24,7 +24,7 @@ class MeshFixture : public ::testing::Test {
     RefHostReset();
     model = new DL_MODEL();
     model->document = RefHost().document;
-    model->controller = &plugin;
+    model->plugin = &plugin;
   }
   void TearDown() override { delete model; }
 

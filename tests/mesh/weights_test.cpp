@@ -1,3 +1,5 @@
+#include <math.h>
+
 #include "mesh_fixture.h"
 
 namespace {
@@ -33,9 +35,21 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   EXPECT_EQ(w.colour, 0xFF007F7Fu);  // hidden groups add nothing
   EXPECT_FALSE(w.IsNormalized());
 
+  // Only a weight below the epsilon leaves the list: the float nearest
+  // 0.0002 (which 0.0001f * 2 gives too) lies just under it, the next float
+  // just over it, and 0.001 is a weight like any other.
   DL_WEITLIST tiny;
   tiny.Set(&red, 0.0001f * 2);
   tiny.Set(&green, 0.0002f);
+  EXPECT_EQ(tiny.Count(), 0);
+  const float above = nextafterf(0.0002f, 1.0f);
+  tiny.Set(&green, above);
+  tiny.Set(&red, 0.001f);
+  EXPECT_EQ(tiny.Count(), 2);
+  EXPECT_EQ(tiny.Get(&green), above);
+  EXPECT_EQ(tiny.Get(&red), 0.001f);
+  tiny.SetByIndex(0, 0.001f);
+  EXPECT_EQ(tiny.Get(&green), 0.001f);
   DL_WEITLIST two;
   two.entries = {{0.0001f, &red, &two}, {0.0001f, &green, &two}};
   two.Normalize();

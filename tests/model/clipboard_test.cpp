@@ -9,8 +9,7 @@
 #include "../mesh/mesh_fixture.h"
 #include "../model/tree_check.h"
 #include "anim/key_commands.h"
-#include "persist/stream.h"
-#include "ui/clipboard.h"
+#include "base/stream.h"
 
 namespace {
 
@@ -36,6 +35,8 @@ TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   a->tracks.current->trs.SetKey(2, DL_VALUE::Vec3(VEC3(4, 5, 6)));
   a->tracks.current->scl.SetKey(2, DL_VALUE::Vec3(VEC3(2, 2, 2)));
   a->pivot = VEC3(1, 2, 3);
+  a->target = VEC3(4, 2, 3);
+  a->roll = VEC3(1, 2, 5);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(WriteBoneClipboard(&m, &bytes));
   DL_BONE* p = NamedBone(m, nullptr, "P", 9);
@@ -46,7 +47,9 @@ TEST(BoneClipboard, PasteMakesIdentifiersAndNamesUnique) {
   EXPECT_STREQ(pasted->first_child->name, "B_copy1");
   EXPECT_NE(pasted->id, 1);
   EXPECT_NE(pasted->first_child->id, 2);
-  EXPECT_EQ(pasted->pivot, VEC3(-1, 2, 3));  // mirrored
+  EXPECT_EQ(pasted->pivot, VEC3(-1, 2, 3));  // mirrored, every point
+  EXPECT_EQ(pasted->target, VEC3(-4, 2, 3));
+  EXPECT_EQ(pasted->roll, VEC3(-1, 2, 5));
   EXPECT_TRUE(pasted->HasFlag(BONE_SELECTED));  // the flags travel
   QUAT q = pasted->tracks.current->rot.keys[0]->value.AsQuat();
   QUAT o = QUAT(0.1f, 0.2f, 0.3f, 0.9f).Normalized();
@@ -102,36 +105,6 @@ TEST(BoneClipboard, DataFromAnotherDocumentAndDamagedData) {
 
 class ClipboardTest : public MeshFixture {};
 
-TEST_F(ClipboardTest, KeysPasteShiftedToTheCurrentFrame) {
-  DL_MOT* mot = model->NewNamedMotion();
-  DL_BONE* b = AddBone(nullptr, VEC3(), VEC3(0, 1, 0));
-  DL_CHANNEL& rot = b->tracks.current->rot;
-  rot.SetKey(10, DL_VALUE::Quat(QUAT(1, 0, 0, 0)));
-  rot.SetKey(14, DL_VALUE::Quat(QUAT(0, 1, 0, 0)));
-  rot.SetKey(20, DL_VALUE::Quat(QUAT(0, 0, 1, 0)));
-  mot->key_table.SelectFrameRange(10, 14);
-  ASSERT_TRUE(CopyKeys(model));
-  ASSERT_TRUE(PasteKeys(model, 30));
-  std::vector<float> frames;
-  for (const DL_KEY* k : rot.keys) frames.push_back(k->frame);
-  EXPECT_EQ(frames, (std::vector<float>{10, 14, 20, 30, 34}));
-  EXPECT_EQ(rot.keys[3]->value.AsQuat(), QUAT(1, 0, 0, 0));
-  EXPECT_EQ(mot->key_table.EntryCount(), 5);
-  // Onto an existing key's integer frame: its value is replaced.
-  ASSERT_TRUE(PasteKeys(model, 20.5f));
-  EXPECT_EQ(rot.keys[2]->frame, 20.0f);
-  EXPECT_EQ(rot.keys[2]->value.AsQuat(), QUAT(1, 0, 0, 0));
-  EXPECT_EQ(rot.KeyCount(), 6);
-#ifndef _WIN32
-  ClipboardRefusePuts(true);
-  EXPECT_FALSE(CutKeys(model));  // the copy failed: no key goes
-  ClipboardRefusePuts(false);
-  EXPECT_EQ(rot.KeyCount(), 6);
-#endif
-  ASSERT_TRUE(CutKeys(model));  // the copied keys are still the selected ones
-  EXPECT_EQ(rot.KeyCount(), 4);
-}
-
 TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   RH_OBJECT* host = AddGrid("g", 2);
   model->NewNamedMotion();
@@ -152,7 +125,7 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   // object only one target.
   DL_MODEL other;
   other.document = model->document;
-  other.controller = &plugin;
+  other.plugin = &plugin;
   other.NewNamedMotion();
   other.Synchronize();
   DL_OBJ* o2 = other.objects[0];
@@ -170,7 +143,7 @@ TEST_F(ClipboardTest, KeysGoToRecordsWithTheSameIdentitiesOnly) {
   // Cut short: nothing at all is pasted.
   DL_MODEL third;
   third.document = model->document;
-  third.controller = &plugin;
+  third.plugin = &plugin;
   third.NewNamedMotion();
   third.Synchronize();
   EXPECT_FALSE(ReadKeyClipboard(&third, bytes.data(), bytes.size() - 30, 7));
@@ -205,9 +178,6 @@ TEST_F(ClipboardTest, AKeyChunkLongerThanTheDataRefusesThePaste) {
   tail.insert(tail.end(), hostile.begin() + 16, hostile.end());
   EXPECT_FALSE(ReadKeyClipboard(model, tail.data(), tail.size(), 5));
   EXPECT_EQ(b->tracks.current->rot.KeyCount(), 0);
-  ASSERT_TRUE(ClipboardPut(nullptr, ClipboardFormats().key, hostile.data(), hostile.size()));
-  EXPECT_FALSE(PasteKeys(model, 5));
-  EXPECT_EQ(model->current_motion->key_table.EntryCount(), 0);
 }
 
 TEST_F(ClipboardTest, NothingSelectedCopiesAnEmptyRange) {
@@ -223,33 +193,6 @@ TEST_F(ClipboardTest, NothingSelectedCopiesAnEmptyRange) {
   int before = model->current_motion->key_table.EntryCount();
   ASSERT_TRUE(ReadKeyClipboard(model, bytes.data(), bytes.size(), 5));
   EXPECT_EQ(model->current_motion->key_table.EntryCount(), before);
-}
-
-TEST_F(ClipboardTest, BoneCommandsThroughTheClipboard) {
-  model->NewNamedMotion();
-  DL_BONE* a = AddBone(nullptr, VEC3(), VEC3(0, 1, 0));
-  a->SetName("arm");
-  EXPECT_FALSE(CopyBones(model));  // nothing selected
-  a->SetFlag(BONE_SELECTED, true);
-  model->SetFlag(MODEL_MOTION, true);
-  EXPECT_FALSE(CopyBones(model));
-  EXPECT_FALSE(PasteBones(model, false));
-  model->SetFlag(MODEL_MOTION, false);
-#ifndef _WIN32
-  // A copy that does not reach the clipboard: the cut deletes nothing.
-  ClipboardRefusePuts(true);
-  EXPECT_FALSE(CutBones(model));
-  ClipboardRefusePuts(false);
-  EXPECT_EQ(model->bone_count, 1);
-#endif
-  ASSERT_TRUE(CutBones(model));
-  EXPECT_EQ(model->bone_count, 0);
-  ASSERT_TRUE(PasteBones(model, false));
-  ASSERT_EQ(model->bone_count, 1);
-  EXPECT_STREQ(model->first_bone->name, "arm");
-  model->current_bone = model->first_bone;
-  ASSERT_TRUE(PasteBones(model, true));
-  EXPECT_STREQ(model->first_bone->first_child->name, "arm_copy1");
 }
 
 // Golden bytes: other running instances read exactly these. Bones: the

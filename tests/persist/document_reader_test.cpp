@@ -447,7 +447,7 @@ TEST_F(DocumentReaderTest, FinishingTheLoadGivesWhatAFullRebindGives) {
 
   DL_MODEL rebound;
   rebound.document = doc();
-  rebound.controller = &plugin;
+  rebound.plugin = &plugin;
   ReadDocument(&rebound, &doc()->plugin_data);
   for (DL_OBJ* o : rebound.objects) o->built_by_reader = false;
   rebound.FinishLoading();

@@ -24,7 +24,7 @@ class DocumentWriterTest : public MeshFixture {
     doc()->plugin_data = parsed;
     DL_MODEL* loaded = new DL_MODEL();
     loaded->document = doc();
-    loaded->controller = &plugin;
+    loaded->plugin = &plugin;
     ReadDocument(loaded, &doc()->plugin_data);
     loaded->FinishLoading();
     return loaded;
@@ -102,6 +102,96 @@ TEST_F(DocumentWriterTest, RepeatedBoneNamesKeepTheirOwnTracks) {
   DL_MODEL* loaded = SaveAndReload();
   EXPECT_EQ(loaded->FindBoneById(a->id)->tracks.tracks[0]->rot.KeyCount(), 0);
   EXPECT_EQ(loaded->FindBoneById(b->id)->tracks.tracks[0]->rot.KeyCount(), 1);
+  delete loaded;
+}
+
+// Every stored field with a value other than the one the reader takes when
+// the field is missing and other than a new record's: a field that the
+// writer leaves out or the reader passes over shows here.
+TEST_F(DocumentWriterTest, EveryStoredFieldComesBackWithAValueOtherThanItsDefault) {
+  AddGrid("g", 2);
+  model->next_motion_id = 6;
+  DL_MOT* mot = model->NewNamedMotion();
+  mot->SetStartFrame(4);
+  mot->SetEndFrame(40);
+  mot->SetRate(12);
+  mot->SetLoop(true);
+  model->Synchronize();
+  DL_BONE* a = AddBone(nullptr, VEC3(1, 2, 3), VEC3(1, 2, 7));
+  a->SetRoll(VEC3(5, 2, 3));
+  a->SetFlag(BONE_SHOW, false);
+  a->SetFlag(BONE_CONNECT | BONE_IK_PIVOT | BONE_IK_TARGET, true);
+  a->attach_range[0] = 0.1f;
+  a->attach_range[1] = 0.6f;
+  DL_BONE* b = AddBone(a, VEC3(1, 2, 7), VEC3(1, 4, 7));
+  DL_BONE* c = AddBone(a, VEC3(1, 2, 7), VEC3(3, 2, 7));  // b's younger sibling
+  a->tracks.current->rot.SetKey(5, DL_VALUE::Quat(QUAT(0, 0, 1, 0)));
+  a->tracks.current->rot.flags &= ~CHANNEL_USE;
+  DL_OBJ* obj = model->objects[0];
+  DL_OBJWEIT* shown = obj->NewGroup();
+  DL_OBJWEIT* plain = obj->NewGroup();
+  obj->SetVertexWeight(1, shown, 0.25f);
+  obj->SetVertexWeight(1, plain, 0.75f);
+  shown->bone.Set(b);
+  shown->col = RGBA8(10, 20, 30);
+  shown->flags &= ~OBJWEIT_AUTO;
+  shown->auto_type = 2;
+  plain->flags &= ~OBJWEIT_SHOW;
+  obj->SetFlag(OBJ_USE_WEIGHT, false);
+  obj->SetObjBone(c);
+  obj->next_weit_id = 7;
+  obj->next_weit_col = 5;
+  model->next_bone_id = 11;
+  const int32_t next_motion_id = model->next_motion_id;  // 7
+
+  DL_MODEL* loaded = SaveAndReload();
+  EXPECT_EQ(loaded->next_bone_id, 11);
+  DL_BONE* a2 = loaded->FindBoneById(a->id);
+  ASSERT_NE(a2, nullptr);
+  EXPECT_EQ(a2->pivot, a->pivot);
+  EXPECT_EQ(a2->target, a->target);
+  EXPECT_NEAR(a2->roll.x, a->roll.x, 1e-5f);  // the roll rule applied again on reading
+  EXPECT_NEAR(a2->roll.y, a->roll.y, 1e-5f);
+  EXPECT_NEAR(a2->roll.z, a->roll.z, 1e-5f);
+  EXPECT_FALSE(a2->HasFlag(BONE_SHOW));
+  EXPECT_TRUE(a2->HasFlag(BONE_CONNECT));
+  EXPECT_TRUE(a2->HasFlag(BONE_IK_PIVOT));
+  EXPECT_TRUE(a2->HasFlag(BONE_IK_TARGET));
+  EXPECT_EQ(a2->attach_range[0], 0.1f);
+  EXPECT_EQ(a2->attach_range[1], 0.6f);
+  EXPECT_EQ(TreeShape(*loaded), TreeShape(*model));  // parents and elders
+
+  ASSERT_EQ(loaded->motions.size(), 1u);
+  DL_MOT* m2 = loaded->motions[0];
+  EXPECT_EQ(m2->id, next_motion_id);  // the next identifier came back before the motion
+  EXPECT_EQ(m2->start_frame, 4.0f);
+  EXPECT_EQ(m2->end_frame, 40.0f);
+  EXPECT_EQ(m2->rate, 12.0f);
+  EXPECT_TRUE(m2->Loops());
+  const DL_CHANNEL& rot = a2->tracks.Find(m2)->rot;
+  EXPECT_EQ(rot.flags & CHANNEL_USE, 0u);
+  ASSERT_EQ(rot.KeyCount(), 1);
+  EXPECT_EQ(rot.keys[0]->frame, 5.0f);
+  EXPECT_EQ(rot.keys[0]->value, DL_VALUE::Quat(QUAT(0, 0, 1, 0)));
+
+  ASSERT_EQ(loaded->objects.size(), 1u);
+  DL_OBJ* o2 = loaded->objects[0];
+  EXPECT_FALSE(o2->HasFlag(OBJ_USE_WEIGHT));
+  EXPECT_EQ(o2->obj_bone.Get(), loaded->FindBoneById(c->id));
+  EXPECT_EQ(o2->next_weit_id, 7);
+  EXPECT_EQ(o2->next_weit_col, 5);
+  ASSERT_EQ(o2->weight_groups.size(), 2u);
+  const DL_OBJWEIT* s2 = o2->weight_groups[0];
+  const DL_OBJWEIT* p2 = o2->weight_groups[1];
+  EXPECT_EQ(s2->id, shown->id);
+  EXPECT_EQ(p2->id, plain->id);
+  EXPECT_EQ(s2->bone.Get(), loaded->FindBoneById(b->id));
+  EXPECT_EQ(s2->col, RGBA8(10, 20, 30));
+  EXPECT_EQ(s2->flags & (OBJWEIT_SHOW | OBJWEIT_AUTO), OBJWEIT_SHOW);
+  EXPECT_EQ(s2->auto_type, 2);
+  EXPECT_EQ(p2->flags & (OBJWEIT_SHOW | OBJWEIT_AUTO), OBJWEIT_AUTO);
+  EXPECT_EQ(o2->GetVertexWeight(1, s2), 0.25f);
+  EXPECT_EQ(o2->GetVertexWeight(1, p2), 0.75f);
   delete loaded;
 }
 

@@ -73,6 +73,49 @@ TEST(BoneProperty, EnterRenamesAtOnceAndCancelKeepsItWithOneUndoStep) {
   EXPECT_EQ(f.h.Tree(), before);
 }
 
+// The host undoes while the dialog is open, which replaces the records.
+// Whether Enter had applied a name before, and whether OK or Cancel closes
+// the dialog, the run records no step after the host's undo (its redo is
+// kept), and nothing the dialog holds reaches the bone the undo restored.
+TEST(BoneProperty, AHostUndoWhileOpenLeavesNoStepAndAppliesNothing) {
+  const struct {
+    const char* what;
+    bool enter;  // the name applied with Enter before the undo
+    int close;   // the button that ends the dialog
+  } cases[] = {
+      {"Enter, undo, Cancel", true, IDCANCEL},
+      {"Enter, undo, OK", true, IDOK},
+      {"typed, undo, OK", false, IDOK},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ABC_TREE f;
+    f.c().RequestUndoStep();
+    f.list.Refresh();
+    std::string before = f.h.Tree();
+    int steps = f.h.UndoStates();
+    std::string applied;
+    EXPECT_TRUE(RunScript({
+        [&] { DoubleClickAt(f.RowPoint(0)); },
+        WaitFor([] { return Dialog() != nullptr; }),
+        [&] { TypeInto(SpinnerEdit(IDC_BONEPROP_PIVOT_X), "7"); },
+        [&] {
+          TypeInto(Control(IDC_BONEPROP_NAME), "X");
+          if (k.enter) PressKey(VK_RETURN);
+        },
+        [&] {
+          applied = f.m()->first_bone->name;
+          f.h.Undo(steps);
+        },
+        [&] { ClickControl(k.close); },
+    }));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(applied, k.enter ? "X" : "A");
+    EXPECT_EQ(f.h.Tree(), before);
+    EXPECT_EQ(f.h.UndoStates(), steps);
+  }
+}
+
 TEST(BoneProperty, CancelAppliesNothingThatWasOnlyTyped) {
   ABC_TREE f;
   std::string before = f.h.Tree();

@@ -1,6 +1,6 @@
 #include "tests/win32/panels/controller_panels_fixture.h"
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"

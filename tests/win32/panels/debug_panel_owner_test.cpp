@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "panels/debug_panel.h"
 #include "tests/win32/ui/ui_harness.h"
 

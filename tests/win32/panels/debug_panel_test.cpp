@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "panels/debug_panel.h"
-#include "ui/editdlgmess.h"
 #include "resources/ids.h"
 #include "tests/win32/panels/controller_panels_fixture.h"
+#include "ui/editdlgmess.h"
 #include "ui/modal.h"
 
 namespace {

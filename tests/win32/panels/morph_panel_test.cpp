@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "anim/motion.h"
+#include "base/text.h"
 #include "host/event_dispatch.h"
-#include "host/text.h"
 #include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"

@@ -5,7 +5,7 @@
 
 #include "anim/motbone.h"
 #include "anim/motion.h"
-#include "controller/log.h"
+#include "base/log.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "anim/bvh_import.h"
+#include "base/umess.h"
 #include "mesh/obj.h"
 #include "model/bone.h"
 #include "model/model.h"
@@ -19,7 +20,6 @@
 #include "panels/version_dialog.h"
 #include "resources/ids.h"
 #include "tests/win32/panels/document_host.h"
-#include "ui/umess.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "controller/log.h"
+#include "base/log.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"

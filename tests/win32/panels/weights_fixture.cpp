@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "anim/bvh_import.h"
+#include "base/umess.h"
 #include "demo/humanoid.h"
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
@@ -11,7 +12,6 @@
 #include "resources/ids.h"
 #include "tests/controller/fake_panels.h"
 #include "ui/ureg.h"
-#include "ui/umess.h"
 
 // ---- input and screen helpers
 

@@ -1,6 +1,6 @@
 // One table of texts, run in both trees: the native conversion must give
 // the bytes the Windows functions give.
-#include "host/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "host/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/codepage.h"
+#include "base/codepage.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -93,7 +93,7 @@ std::string Utf8ToAnsi(const char* utf8) {
 #else
 #include <iconv.h>
 
-#include "host/text.h"
+#include "base/text.h"
 
 namespace {
 

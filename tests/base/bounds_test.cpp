@@ -1,4 +1,4 @@
-#include "persist/bounds.h"
+#include "base/bounds.h"
 
 #include <gtest/gtest.h>
 #include <stddef.h>

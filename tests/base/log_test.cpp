@@ -1,4 +1,4 @@
-#include "controller/log.h"
+#include "base/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "persist/stream.h"
+#include "base/stream.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

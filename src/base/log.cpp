@@ -1,9 +1,9 @@
-#include "controller/log.h"
+#include "base/log.h"
 
 #include <stdio.h>
 
-#include "host/text.h"
-#include "ui/umess.h"
+#include "base/text.h"
+#include "base/umess.h"
 
 namespace {
 

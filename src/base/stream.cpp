@@ -1,4 +1,4 @@
-#include "persist/stream.h"
+#include "base/stream.h"
 
 #include <stdarg.h>
 #include <stdlib.h>
@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "controller/log.h"
-#include "host/text.h"
-#include "persist/bounds.h"
+#include "base/bounds.h"
+#include "base/log.h"
+#include "base/text.h"
 
 bool DL_STREAM::OpenFile(const char* path, STREAM_FILE_MODE mode, size_t buffer_size) {
   Close();
