@@ -102,7 +102,7 @@ struct SCENE {
       }
     DL_MODEL model;
     model.document = &doc;
-    model.controller = &controller;
+    model.plugin = &controller;
     AddCapture(&model);
     std::vector<DL_BONE*> bones;
     for (DL_BONE* b = model.first_bone; b != nullptr; b = b->NextInPreorder()) bones.push_back(b);

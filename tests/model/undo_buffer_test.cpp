@@ -274,7 +274,7 @@ class UndoSessionTest : public ControllerTest {
     // A whole read of the snapshot gives the same model.
     DL_MODEL fresh;
     fresh.document = RefHost().document;
-    fresh.controller = plugin;
+    fresh.plugin = plugin;
     DL_STREAM s;
     s.OpenView(bytes[state].data(), bytes[state].size());
     ASSERT_TRUE(ReadModel(s, &fresh));
