@@ -443,6 +443,10 @@ bool DLMAIN::Freeze(void* owner) {
     frozen = model->Freeze();
   });
   if (!frozen) return false;
+  // The host's objects took the pose: another version of them, which the
+  // records were just synchronised with.
+  host_version = NewHostVersion();
+  model->host_version = host_version;
   model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
   RecordsReplaced();
   RedrawAndRefresh();

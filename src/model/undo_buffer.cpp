@@ -41,6 +41,7 @@
 #include "base/log.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
+#include "mesh/weitlist.h"
 #include "model/bone.h"
 #include "model/model.h"
 #include "persist/bone_records.h"
@@ -614,6 +615,7 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
     if (differs[i] && p.kind == PIECE_FIELDS) return false;
   }
   bool host_same = model->host_version != 0 && model->host_version == state->host_version;
+  uint32_t weights_before = WeightGeneration();
   bool bones_read = false, ids_changed = false, motions_read = false;
   const DL_BONE* before = nullptr;
   std::vector<uint8_t> bytes;
@@ -711,6 +713,14 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
       for (int32_t j = r.first; j < r.end; ++j) {
         r.object->vertices[static_cast<size_t>(j)]->weights.UpdateColour();
         r.object->WriteVertexColour(j);
+      }
+    // The skinning caches take the weights read rather than be built anew.
+    if (!ids_changed)
+      for (DL_OBJ* o : model->objects) {
+        std::vector<std::pair<int, int>> changed;
+        for (const READ& r : vertices_read)
+          if (r.object == o) changed.push_back({r.first, r.end});
+        o->SkinCacheFollows(weights_before, changed);
       }
   }
   model->SelectCurrentObject();
