@@ -62,6 +62,61 @@ bool SplitLine(const std::string& line, std::vector<std::string>* words, std::st
   }
 }
 
+namespace {
+
+// "repeat N" ... "end": the lines between, N times over; "$I" in them is
+// the round, 1 to N. Repeats nest.
+bool ExpandRepeats(std::vector<SCN_LINE>* lines, std::string* error) {
+  std::vector<SCN_LINE> out;
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const SCN_LINE& line = (*lines)[i];
+    std::string where = "line " + std::to_string(line.number) + ": ";
+    if (line.words[0] == "end") {
+      *error = where + "end without repeat";
+      return false;
+    }
+    if (line.words[0] != "repeat") {
+      out.push_back(line);
+      continue;
+    }
+    long rounds = 0;
+    if (line.words.size() != 2 || !ParseInt(line.words[1], &rounds) || rounds < 0 || rounds > 100000) {
+      *error = where + "usage: repeat N (0 to 100000), the lines, end";
+      return false;
+    }
+    size_t end = i + 1;
+    for (int depth = 1; end < lines->size(); ++end) {
+      const std::string& w = (*lines)[end].words[0];
+      depth += w == "repeat" ? 1 : w == "end" ? -1 : 0;
+      if (depth == 0) break;
+    }
+    if (end == lines->size()) {
+      *error = where + "repeat without end";
+      return false;
+    }
+    std::vector<SCN_LINE> body(lines->begin() + static_cast<long>(i) + 1, lines->begin() + static_cast<long>(end));
+    if (!ExpandRepeats(&body, error)) return false;
+    std::string round;
+    auto put_round = [&round](std::string* w) {
+      for (size_t at = w->find("$I"); at != std::string::npos; at = w->find("$I", at + round.size()))
+        w->replace(at, 2, round);
+    };
+    for (long r = 1; r <= rounds; ++r) {
+      round = std::to_string(r);
+      for (SCN_LINE copy : body) {
+        for (std::string& w : copy.words) put_round(&w);
+        put_round(&copy.text);
+        out.push_back(copy);
+      }
+    }
+    i = end;
+  }
+  lines->swap(out);
+  return true;
+}
+
+}  // namespace
+
 bool ParseScript(const std::string& text, SCN_SCRIPT* script, std::string* error) {
   script->lines.clear();
   size_t start = 0;
@@ -101,7 +156,7 @@ bool ParseScript(const std::string& text, SCN_SCRIPT* script, std::string* error
     if (end == text.size()) break;
     start = end + 1;
   }
-  return true;
+  return ExpandRepeats(&script->lines, error);
 }
 
 std::string Unquote(const std::string& word) {

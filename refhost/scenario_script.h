@@ -23,6 +23,8 @@ struct SCN_SCRIPT {
 // Splits one line; false with a message for an unterminated quote.
 bool SplitLine(const std::string& line, std::vector<std::string>* words, std::string* error);
 // Reads a script (UTF-8); false with "line N: message" on the first error.
+// "repeat N" ... "end" gives the lines between N times, with "$I" in them
+// replaced by the round (1 to N).
 bool ParseScript(const std::string& text, SCN_SCRIPT* script, std::string* error);
 
 // A word without its quotes, with \" \\ \n and \t inside quotes undone.

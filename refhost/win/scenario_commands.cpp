@@ -135,6 +135,7 @@ const SCN_COMMAND kCommands[] = {
     {"timeout", 1, 1, Timeout, "timeout SECONDS"},
     {"echo", 0, -1, Echo, "echo TEXT"},
     {"print", 1, 1, Print, "print plugin|host"},
+    {"memory", 0, 2, Memory, "memory [below MB]"},
     {"dump", 1, 1, DumpStep, "dump NAME"},
     {"mark", 0, 0, Mark, "mark"},
     {"stage", 1, -1, Stage, "stage NAME"},

@@ -113,7 +113,11 @@ STEP_RESULT Generate(STEP& s) {
   std::string tool = exe;
   tool = tool.substr(0, tool.find_last_of('\\') + 1) + "scenario_documents.exe";
   std::string command = "\"" + tool + "\" " + Arg(s, 0) + " \"" + ResolvePath(Arg(s, 1), true) + "\"";
-  for (size_t i = 2; i < s.args.size(); ++i) command += " " + Arg(s, i);
+  // Further inputs named by $SCRIPT/ or $OUT/ (a capture's sources).
+  for (size_t i = 2; i < s.args.size(); ++i) {
+    std::string a = Arg(s, i);
+    command += a.compare(0, 1, "$") == 0 ? " \"" + ResolvePath(a, false) + "\"" : " " + a;
+  }
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};

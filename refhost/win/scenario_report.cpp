@@ -37,7 +37,13 @@ std::string Summary() {
     auto starts = [&](const char* word) { return line.compare(0, strlen(word), word) == 0; };
     if (starts("bone ")) ++bones;
     else if (starts("motion ")) ++motions;
-    else if (starts("key ")) ++keys;
+    else if (starts("key ")) {
+      // A long channel's keys are one line that says how many.
+      int n = 1;
+      const char* k = strstr(line.c_str(), " keys=");
+      if (k != nullptr && sscanf(k, " keys=%d", &n) != 1) n = 1;
+      keys += n;
+    }
     else if (starts("morph ")) ++morphs;
     else if (starts("weight ")) ++weights;
     else if (starts("undo states=")) undo = line.substr(12);

@@ -1,6 +1,9 @@
 // The scenario commands for the run itself: waiting for windows and time,
 // pictures of windows, what a run prints and keeps (echo, print, dump,
-// mark), and the plug-in's settings in the registry.
+// mark, memory), and the plug-in's settings in the registry.
+#include <windows.h>
+#include <psapi.h>
+
 #include "refhost/win/host_app.h"
 #include "refhost/win/scenario.h"
 #include "refhost/win/scenario_steps.h"
@@ -66,6 +69,34 @@ STEP_RESULT Timeout(STEP& s) {
   float seconds;
   if (!Float(s, 0, &seconds) || seconds <= 0) return Fail(s, "the limit is a number of seconds");
   Run().timeout_ms = static_cast<int>(seconds * 1000);
+  return STEP_DONE;
+}
+
+// memory [below MB]: the host process's memory now, printed: its private
+// bytes and working set with their peaks, and the address space it holds;
+// with below, a failure when the peak private bytes or the address space
+// pass MB megabytes.
+STEP_RESULT Memory(STEP& s) {
+  typedef BOOL(WINAPI * GET_INFO)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  GET_INFO get = reinterpret_cast<GET_INFO>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+  PROCESS_MEMORY_COUNTERS_EX c = {};
+  c.cb = sizeof c;
+  MEMORYSTATUSEX m = {};
+  m.dwLength = sizeof m;
+  if (get == nullptr || !get(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof c) ||
+      !GlobalMemoryStatusEx(&m))
+    return Fail(s, "the process's memory cannot be read");
+  const double mb = 1024.0 * 1024.0;
+  double space = static_cast<double>(m.ullTotalVirtual - m.ullAvailVirtual) / mb;
+  Say("memory: private %.0f MB (peak %.0f MB), working set %.0f MB (peak %.0f MB), address space %.0f of %.0f MB",
+      c.PrivateUsage / mb, c.PeakPagefileUsage / mb, c.WorkingSetSize / mb, c.PeakWorkingSetSize / mb, space,
+      static_cast<double>(m.ullTotalVirtual) / mb);
+  if (s.args.empty()) return STEP_DONE;
+  long limit;
+  if (Arg(s, 0) != "below" || !Int(s, 1, &limit)) return Fail(s, "usage: memory [below MB]");
+  if (c.PeakPagefileUsage / mb >= limit || space >= limit)
+    return Fail(s, "the process took more than " + std::to_string(limit) + " MB");
   return STEP_DONE;
 }
 

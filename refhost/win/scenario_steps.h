@@ -78,6 +78,7 @@ STEP_RESULT WaitGone(STEP& step);
 STEP_RESULT Timeout(STEP& step);
 STEP_RESULT Echo(STEP& step);
 STEP_RESULT Print(STEP& step);
+STEP_RESULT Memory(STEP& step);
 STEP_RESULT DumpStep(STEP& step);
 STEP_RESULT Mark(STEP& step);
 STEP_RESULT Registry(STEP& step);

@@ -37,12 +37,23 @@ int DL_CHANNEL::InsertionIndex(float f) const {
 
 void DL_CHANNEL::InsertAt(int index, DL_KEY* key) { keys.insert(keys.begin() + index, key); }
 
+void DL_CHANNEL::KeysChangedAt(float f) {
+  if (!undo_dirty) {
+    undo_dirty = true;
+    undo_from = undo_to = f;
+  } else if (!undo_whole) {
+    undo_from = f < undo_from ? f : undo_from;
+    undo_to = f > undo_to ? f : undo_to;
+  }
+}
+
 bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   if (!IsFiniteFrame(f)) return false;
   // Keys arriving in order (readers, recording) go straight to the end.
   if (!keys.empty() && f > keys.back()->frame && !SameFrame(f, keys.back()->frame)) {
     DL_KEY* key = new DL_KEY();
     keys.push_back(key);
+    key->frame = f;  // a new key comes from nowhere
     key->channel = this;
     key->SetFrame(f);
     key->value = value;
@@ -51,10 +62,12 @@ bool DL_CHANNEL::SetKey(float f, const DL_VALUE& value) {
   int i = FindKey(f);
   if (i >= 0) {
     keys[i]->value = value;
+    KeysChangedAt(keys[i]->frame);
     return false;
   }
   DL_KEY* key = new DL_KEY();
   InsertAt(InsertionIndex(f), key);
+  key->frame = f;
   key->channel = this;
   key->SetFrame(f);
   key->value = value;
@@ -70,6 +83,8 @@ bool DL_CHANNEL::StoreKey(float f, const DL_VALUE& value) {
 }
 
 void DL_CHANNEL::Resort(DL_KEY* key) {
+  // Whoever changed its frame marked where it was; this is where it is.
+  KeysChangedAt(key->frame);
   int n = KeyCount();
   if (n <= 1) return;
   auto it = std::find(keys.begin(), keys.end(), key);
@@ -89,6 +104,7 @@ void DL_CHANNEL::Sort() {
   bool ties = std::adjacent_find(sorted.begin(), sorted.end(), [](const DL_KEY* a, const DL_KEY* b) {
                 return a->frame == b->frame;
               }) != sorted.end();
+  ChangedWhole();
   if (!ties) {
     keys.swap(sorted);
     return;
@@ -109,7 +125,10 @@ void DL_CHANNEL::RemoveDuplicateFrames() {
     else kept.push_back(k);
   }
   keys.swap(kept);
-  for (DL_KEY* k : doomed) delete k;
+  for (DL_KEY* k : doomed) {
+    KeysChangedAt(k->frame);
+    delete k;
+  }
   Sort();
 }
 
@@ -119,6 +138,7 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
   bool any = false;
   for (DL_KEY* k : keys) {
     if (k->IsSelected()) {
+      KeysChangedAt(k->frame);
       delete k;
       any = true;
     } else {
@@ -128,6 +148,27 @@ bool DL_CHANNEL::DeleteSelectedKeys() {
   keys.swap(kept);
   Sort();
   return any;
+}
+
+void DL_CHANNEL::RemoveAllKeys() {
+  std::vector<DL_KEY*> doomed;
+  doomed.swap(keys);
+  if (!doomed.empty()) ChangedWhole();
+  // Last first: a key frame entry left empty goes from the end of its
+  // table's list, where removing it moves nothing.
+  for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
+}
+
+void DL_CHANNEL::RemoveKeysIn(float from, float to) {
+  auto below = [](const DL_KEY* k, float f) { return k->frame < f; };
+  auto lo = std::lower_bound(keys.begin(), keys.end(), from, below);
+  auto hi = std::lower_bound(lo, keys.end(), to, below);
+  if (lo == hi) return;
+  std::vector<DL_KEY*> doomed(lo, hi);
+  keys.erase(lo, hi);
+  KeysChangedAt(doomed.front()->frame);
+  KeysChangedAt(doomed.back()->frame);
+  for (size_t i = doomed.size(); i-- > 0;) delete doomed[i];
 }
 
 int DL_CHANNEL::SelectedKeyCount() const {

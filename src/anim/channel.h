@@ -19,6 +19,15 @@ struct DL_CHANNEL {
   DL_CHANNEL* next = nullptr;
   DL_VALUE default_value;
   std::vector<DL_KEY*> keys;  // owned
+  // What changed of what the channel stores (flags, default value, keys'
+  // frames, values and order; not their selection) since the undo history
+  // last took it: nothing (undo_dirty clear: the channel is shared with the
+  // previous undo state), the keys whose frames lie within undo_from ..
+  // undo_to (the others stand as they stood), or anything (undo_whole).
+  bool undo_dirty = true;
+  bool undo_whole = true;
+  float undo_from = 0;
+  float undo_to = 0;
 
   explicit DL_CHANNEL(const DL_VALUE& fallback) : default_value(fallback) {}
   DL_CHANNEL(const DL_CHANNEL&) = delete;
@@ -48,9 +57,20 @@ struct DL_CHANNEL {
   void RemoveDuplicateFrames();
   // Destroys the selected keys; returns whether any was.
   bool DeleteSelectedKeys();
+  // Destroys every key.
+  void RemoveAllKeys();
+  // Destroys the keys whose frame is at least from and below to.
+  void RemoveKeysIn(float from, float to);
   int SelectedKeyCount() const;
   // Deselects every key.
   void ClearSelection();
+
+  // A key was made, removed or changed at frame f, or moved from or to f.
+  void KeysChangedAt(float f);
+  // The head changed, or keys the frames do not tell.
+  void ChangedWhole() { undo_dirty = undo_whole = true; }
+  // The undo history has taken the channel as it is.
+  void UndoTaken() { undo_dirty = undo_whole = false; }
 
   // The value at frame f: the default without keys, else the keys blended.
   DL_VALUE Evaluate(float f) const;

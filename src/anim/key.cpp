@@ -8,6 +8,8 @@ DL_KEY::~DL_KEY() {
 }
 
 void DL_KEY::SetFrame(float f) {
+  if (channel != nullptr) channel->KeysChangedAt(frame);
   frame = f;
+  if (channel != nullptr) channel->KeysChangedAt(f);
   if (channel != nullptr && channel->key_table != nullptr) channel->key_table->KeyFrameChanged(this);
 }

@@ -204,6 +204,7 @@ void DL_KEYTABLE::MoveSelected(float d) {
     e->frame += d;
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
+      if (k->channel != nullptr) k->channel->KeysChangedAt(k->frame);
       k->frame = e->frame;
       if (k->channel != nullptr) k->channel->Resort(k);
     }
@@ -217,6 +218,7 @@ void DL_KEYTABLE::ScaleSelected(float center, float scale) {
     e->frame = center + (e->frame - center) * scale;
     for (DL_KEY* k : e->keys) {
       if (!k->IsSelected()) continue;
+      if (k->channel != nullptr) k->channel->KeysChangedAt(k->frame);
       k->frame = e->frame;
       if (k->channel != nullptr) k->channel->Resort(k);
     }

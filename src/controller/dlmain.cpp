@@ -235,6 +235,8 @@ void DLMAIN::OnNewDocument(MQDocument doc, const char* filename, NEW_DOC_PARAM* 
   model->FinishLoading();
   model->SetFlag(MODEL_ACTIVE, active != FALSE);
   objects_dirty = FALSE;
+  host_version = NewHostVersion();
+  model->host_version = host_version;
   SyncModel();
   for (DL_OBJ* o : model->objects)
     if (o->source != nullptr) o->saved_source_visibility = static_cast<int32_t>(MQObj_GetVisible(o->source));
@@ -293,6 +295,7 @@ void DLMAIN::OnSaveDocument(MQDocument doc, const char* filename, SAVE_DOC_PARAM
 void DLMAIN::OnObjectModified(MQDocument doc) {
   if (!enabled) return;
   objects_dirty = TRUE;
+  host_version = NewHostVersion();
   if (active && model != nullptr) {
     DLLog("OnObjectModified");
     document = doc;
@@ -302,6 +305,7 @@ void DLMAIN::OnObjectModified(MQDocument doc) {
 void DLMAIN::OnUpdateObjectList(MQDocument doc) {
   if (!enabled) return;
   objects_dirty = TRUE;
+  host_version = NewHostVersion();
   if (!active || model == nullptr) return;
   DLLog("OnUpdateObjectList");
   PointModelAt(doc);
@@ -368,6 +372,7 @@ bool DLMAIN::SyncObjects() {
   if (model == nullptr || !objects_dirty) return false;
   bool removed = model->Synchronize();
   objects_dirty = FALSE;
+  model->host_version = host_version;
   // The rebuilt records show the pose where the display shows it.
   bool posed = mode == MODE_MOTION || mode == MODE_MORPH;
   if (posed) model->FullPoseUpdate();
@@ -491,6 +496,10 @@ bool DLMAIN::Freeze(void* owner) {
     frozen = model->Freeze();
   });
   if (!frozen) return false;
+  // The host's objects took the pose: another version of them, which the
+  // records were just synchronised with.
+  host_version = NewHostVersion();
+  model->host_version = host_version;
   model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
   RecordsReplaced();
   RedrawAndRefresh();
@@ -526,7 +535,15 @@ void DLMAIN::OnUpdateUndo(MQDocument doc, int state, int size) {
 BOOL DLMAIN::RestoreState(int state, bool redo) {
   StopPlayback();
   bool restored = redo ? undo.RestoreRedo(state, model) : undo.RestoreUndo(state, model);
-  if (!restored) DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);
+  if (!restored) {
+    DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);
+    // The model followed the host's objects as they are, whatever state
+    // they are in.
+    model->host_version = NewHostVersion();
+  }
+  // The host's objects are the state's now, and the records follow them.
+  host_version = model->host_version;
+  objects_dirty = FALSE;
   // What the undeformed-object switch hid is host state, which no snapshot
   // holds: the flag follows it.
   model->SetFlag(MODEL_HIDE_SOURCE, !hidden_by_switch.empty());
@@ -543,7 +560,8 @@ BOOL DLMAIN::RestoreState(int state, bool redo) {
       MQObj_SetVisible(o->source, 0);
     }
   RecordsReplaced();
-  model->FullPoseUpdate();
+  // A restore ends with the pose at the restored frame.
+  if (!restored) model->FullPoseUpdate();
   RedrawAndRefresh();
   return FALSE;
 }

@@ -178,6 +178,12 @@ class DLMAIN : public MQCommandPlugin {
   int panel_depth = 0;
   MQWindow main_window = nullptr;
   DL_UNDOBUFF undo;
+  // The history's limit in bytes ("undo_limit").
+  uint32_t undo_limit = UNDO_DEFAULT_LIMIT;
+  // The host's objects as they are now, numbered: a new number whenever the
+  // host says they changed, the number of the state an undo returns to.
+  uint32_t host_version = 0;
+  uint32_t host_versions_made = 0;
   // Bumped whenever the model's records are replaced (another document,
   // undo, redo, freeze): whoever held a record looks it up again by
   // identifier.
@@ -210,6 +216,7 @@ class DLMAIN : public MQCommandPlugin {
   // (while active, the object's remembered visibility gets it).
   void ShowSwitchedObjects();
   BOOL RestoreState(int state, bool redo);
+  uint32_t NewHostVersion() { return ++host_versions_made != 0 ? host_versions_made : ++host_versions_made; }
   // Tools (tools.cpp).
   bool ToolPrologue(MQDocument doc, const MOUSE_STATE* state);
   void RecomputeFrame();

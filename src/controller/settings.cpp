@@ -24,6 +24,9 @@ void DLMAIN::LoadSettings() {
     float v = strtof(scale, &end);
     if (end != scale && *end == '\0' && GltfScaleUsable(v)) gltf_scale = v;
   }
+  // The undo history's limit in bytes, a DWORD read as its 32 bits.
+  if (key.GetInt("undo_limit", &v) == UREG_OK) undo_limit = static_cast<uint32_t>(v);
+  undo.limit = undo_limit;
   for (int p = 0; p < PLACEMENT_COUNT; ++p) placements[p].Load(&key, PlacementName(p));
 }
 
@@ -37,5 +40,6 @@ void DLMAIN::SaveSettings() {
   char scale[64];
   snprintf(scale, sizeof scale, "%.9g", static_cast<double>(gltf_scale));
   key.SetString("gltf_scale", scale);
+  key.SetInt("undo_limit", static_cast<int32_t>(undo_limit));
   for (int p = 0; p < PLACEMENT_COUNT; ++p) placements[p].Save(&key, PlacementName(p));
 }

@@ -21,6 +21,7 @@ DL_MORPH* DL_OBJ::NewMorph() {
     VEC3 shape = EditedShape(v);
     v->target_pos.resize(morphs.size(), shape);  // keep one entry per existing target
     v->target_pos.push_back(shape);
+    v->undo_dirty = true;
   }
   std::vector<long> used;
   long n;
@@ -38,8 +39,10 @@ DL_MORPH* DL_OBJ::NewMorph() {
 void DL_OBJ::DeleteMorph(DL_MORPH* t) {
   int i = IndexOfMorph(t);
   if (i < 0) return;
-  for (DL_OBJVERT* v : vertices)
+  for (DL_OBJVERT* v : vertices) {
     if (i < static_cast<int>(v->target_pos.size())) v->target_pos.erase(v->target_pos.begin() + i);
+    v->undo_dirty = true;
+  }
   morphs.erase(morphs.begin() + i);
   for (size_t k = static_cast<size_t>(i); k < morphs.size(); ++k) morphs[k]->index = static_cast<int32_t>(k);
   if (current_morph == t) current_morph = morphs.empty() ? nullptr : morphs[0];

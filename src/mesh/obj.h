@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
 #include "anim/mesh_tracks.h"
@@ -204,6 +205,12 @@ struct DL_OBJ {
   // Skinning (skinning.cpp).
   VEC3 EditedShape(const DL_OBJVERT* v) const;
   void Deform();
+  // The weight lists of the vertices in the ranges [first, end) were read
+  // in place, and nothing else the skinning cache holds changed since the
+  // weight generation `before`: a cache current then takes their entries
+  // (when each keeps its number of them) and is current again; otherwise it
+  // is built again when next needed.
+  void SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, int>>& changed);
   void DeformReference();
 
   // The pose step for this object: visibility and morph weights from the

@@ -79,6 +79,9 @@ void DL_OBJ::RebuildVertexTable() {
     DL_OBJVERT* v;
     if (new_match[j] >= 0) {
       v = old[new_match[j]];
+      // A record that changes its place changes what the undo history
+      // holds at both places.
+      if (!same) v->undo_dirty = true;
     } else {
       // A vertex new to the plug-in starts at its host position in the base
       // shape and in every target.
@@ -88,11 +91,17 @@ void DL_OBJ::RebuildVertexTable() {
       v->base_pos = v->morphed_pos = pos;
     }
     // Exactly one target position per target, whatever the record held.
-    v->target_pos.resize(targets, pos);
+    if (v->target_pos.size() != targets) {
+      v->target_pos.resize(targets, pos);
+      v->undo_dirty = true;
+    }
     if (new_match[j] < 0 || memcmp(&v->host_pos, &pos, sizeof pos) != 0) changed = true;
     v->host_pos = v->skinned_pos = pos;
-    if (current >= 0 && current < static_cast<int>(v->target_pos.size())) v->target_pos[current] = pos;
-    else v->base_pos = pos;
+    VEC3* shape = current >= 0 && current < static_cast<int>(v->target_pos.size()) ? &v->target_pos[current] : &v->base_pos;
+    if (memcmp(shape, &pos, sizeof pos) != 0) {
+      *shape = pos;
+      v->undo_dirty = true;
+    }
     if (targets == 0) v->morphed_pos = v->base_pos;
     vertices[j] = v;
   }

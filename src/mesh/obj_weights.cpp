@@ -62,7 +62,11 @@ void DL_OBJ::DeleteGroup(DL_OBJWEIT* g) {
   int i = IndexOfGroup(g);
   if (i < 0) return;
   weight_groups.erase(weight_groups.begin() + i);
-  for (DL_OBJVERT* v : vertices) v->weights.Forget(g);
+  // Every entry of a later group now names it by a lower position.
+  for (DL_OBJVERT* v : vertices) {
+    v->weights.Forget(g);
+    v->undo_dirty = true;
+  }
   for (DL_WEITLIST& slot : palette) {
     slot.Forget(g);
     slot.UpdateColour();

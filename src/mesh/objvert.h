@@ -23,6 +23,11 @@ struct DL_OBJVERT {
   VEC3 screen_pos;   // host_pos on the screen, for picking
   std::vector<VEC3> target_pos;                // one per morph target, by target index
   std::vector<std::pair<int32_t, int32_t>> corners;  // (source face, corner) pairs using this vertex
+  // Set by every change of what the undo history keeps of the vertex (its
+  // identity, base shape, target shapes; the weights mark their own list),
+  // or of where the vertex stands in its object's list; cleared when the
+  // history has taken it.
+  bool undo_dirty = true;
 
   POOLED_RECORD(DL_OBJVERT)
 };

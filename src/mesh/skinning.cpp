@@ -4,6 +4,10 @@
 #include <xmmintrin.h>
 #endif
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -58,8 +62,22 @@ void DL_OBJ::DeformReference() {
 
 namespace {
 
-// Normalises the lists that need it (as deforming would) and flattens the
-// weights, in entry order, with each entry's bone matrix.
+// One vertex's share of the cache: its kind, and its entries appended to
+// out. Normalises a list that needs it, as deforming would.
+SKIN_KIND Flatten(DL_WEITLIST& w, std::vector<SKIN_ENTRY>* out) {
+  if (w.entries.size() == 1) {
+    const MAT44* m = BoneMatrix(w.entries[0].group);
+    if (m == nullptr) return SKIN_STATIC;
+    out->push_back({m, 1.0f});
+    return SKIN_ONE;
+  }
+  if (w.entries.empty()) return SKIN_STATIC;
+  if (!w.IsNormalized()) w.Normalize(false);
+  for (const DL_VWEIT& e : w.entries) out->push_back({BoneMatrix(e.group), e.per});
+  return SKIN_BLEND;
+}
+
+// The weights flattened, in entry order, with each entry's bone matrix.
 void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   size_t n = vertices.size();
   cache->kind.assign(n, SKIN_STATIC);
@@ -69,19 +87,8 @@ void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   for (const DL_OBJVERT* v : vertices) total += v->weights.entries.size();
   cache->entries.reserve(total);
   for (size_t i = 0; i < n; ++i) {
-    DL_WEITLIST& w = vertices[i]->weights;
     cache->start[i] = static_cast<uint32_t>(cache->entries.size());
-    if (w.entries.size() == 1) {
-      const MAT44* m = BoneMatrix(w.entries[0].group);
-      if (m != nullptr) {
-        cache->kind[i] = SKIN_ONE;
-        cache->entries.push_back({m, 1.0f});
-      }
-    } else if (w.entries.size() > 1) {
-      if (!w.IsNormalized()) w.Normalize(false);
-      cache->kind[i] = SKIN_BLEND;
-      for (const DL_VWEIT& e : w.entries) cache->entries.push_back({BoneMatrix(e.group), e.per});
-    }
+    cache->kind[i] = Flatten(vertices[i]->weights, &cache->entries);
   }
   cache->start[n] = static_cast<uint32_t>(cache->entries.size());
   cache->generation = WeightGeneration();
@@ -131,6 +138,23 @@ VEC3 TransformOne(const MAT44& m, const VEC3& p) { return m.Transform(p); }
 #endif
 
 }  // namespace
+
+void DL_OBJ::SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, int>>& changed) {
+  if (skin.generation != before || skin.kind.size() != vertices.size()) return;
+  std::vector<SKIN_ENTRY> flat;
+  for (const std::pair<int, int>& r : changed)
+    for (int i = r.first; i < r.second; ++i) {
+      if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;
+      flat.clear();
+      SKIN_KIND kind = Flatten(vertices[static_cast<size_t>(i)]->weights, &flat);
+      uint32_t at = skin.start[static_cast<size_t>(i)];
+      // Another number of entries moves every later vertex's: built again.
+      if (flat.size() != skin.start[static_cast<size_t>(i) + 1] - at) return;
+      skin.kind[static_cast<size_t>(i)] = kind;
+      std::copy(flat.begin(), flat.end(), skin.entries.begin() + at);
+    }
+  skin.generation = WeightGeneration();
+}
 
 void DL_OBJ::Deform() {
   if (!HasFlag(OBJ_USE_WEIGHT)) {

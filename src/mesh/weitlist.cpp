@@ -20,6 +20,7 @@ void WeightsChanged() { ++g_weight_generation; }
 
 void DL_WEITLIST::Changed() {
   flags &= ~WEITLIST_NORMALIZED;
+  undo_dirty = true;
   WeightsChanged();
 }
 
@@ -85,6 +86,7 @@ bool DL_WEITLIST::Clear() {
   entries.clear();
   flags = 0;
   colour = 0;
+  if (any) undo_dirty = true;
   WeightsChanged();
   return true;
 }
@@ -118,6 +120,7 @@ bool DL_WEITLIST::Normalize(bool announce) {
     }
   }
   flags |= WEITLIST_NORMALIZED;
+  if (changed) undo_dirty = true;
   if (announce && changed) WeightsChanged();
   return changed;
 }
@@ -136,6 +139,7 @@ void DL_WEITLIST::CopyExactly(const DL_WEITLIST& other) {
   colour = other.colour;
   entries = other.entries;
   for (DL_VWEIT& e : entries) e.list = this;
+  undo_dirty = true;
   WeightsChanged();
 }
 

@@ -27,6 +27,10 @@ struct DL_WEITLIST {
   uint32_t flags = 0;
   uint32_t colour = 0;  // 0xFF000000 | B << 16 | G << 8 | R
   std::vector<DL_VWEIT> entries;
+  // Set by every change of the entries or the normalised flag (not of the
+  // colour, which follows from them), cleared when the undo history has
+  // taken the list's vertex.
+  bool undo_dirty = true;
 
   DL_WEITLIST() = default;
   DL_WEITLIST(const DL_WEITLIST& other) { CopyExactly(other); }

@@ -69,6 +69,13 @@ struct DL_MODEL {
   int32_t preset_option = PEN_SINGLE;  // the pen's palette mode
   MQMaterial vcol_material = nullptr;  // the vertex-colour drawing material
   int32_t vcol_material_index = -1;
+  // Which state of the host's objects the records were last synchronised
+  // with, as the controller numbers those states; 0: not known. An undo to
+  // a state of the same number need not synchronise again.
+  uint32_t host_version = 0;
+  // The undo history whose record of changes the records' undo_dirty flags
+  // are (one history clears them; another must not trust them).
+  const void* undo_owner = nullptr;
 
   DL_MODEL() = default;
   DL_MODEL(const DL_MODEL&) = delete;

@@ -13,6 +13,7 @@
 #include "model/identifier.h"
 #include "model/model.h"
 #include "persist/record_packing.h"
+#include "persist/snapshot_pieces.h"
 #include "persist/track_records.h"
 
 void BONE_NAMES::Collect(const DL_MODEL* model) {
@@ -48,18 +49,29 @@ void BONE_NAMES::UniqueName(const char* name, char (&out)[256]) const {
 
 namespace {
 
+// Step 1 of a record up to the track count.
+bool WriteBoneHead(DL_STREAM& s, const DL_BONE* b) {
+  return s.WriteInt(b->id) && s.WriteUInt(b->flags) && s.WriteText(b->name) && s.WriteVec3(b->pivot) &&
+         s.WriteVec3(b->target) && s.WriteVec3(b->roll) && s.WriteFloat(b->attach_range[0]) &&
+         s.WriteFloat(b->attach_range[1]) && s.WriteInt(b->mirror.bone_id) &&
+         s.WriteInt(static_cast<int32_t>(b->tracks.tracks.size()));
+}
+
+// The clipboard's form: keys as they are, selection included.
 bool WriteBoneFields(DL_STREAM& s, const DL_BONE* b) {
-  if (!s.WriteInt(b->id) || !s.WriteUInt(b->flags) || !s.WriteText(b->name) || !s.WriteVec3(b->pivot) ||
-      !s.WriteVec3(b->target) || !s.WriteVec3(b->roll) || !s.WriteFloat(b->attach_range[0]) ||
-      !s.WriteFloat(b->attach_range[1]) || !s.WriteInt(b->mirror.bone_id) ||
-      !s.WriteInt(static_cast<int32_t>(b->tracks.tracks.size())))
-    return false;
+  if (!WriteBoneHead(s, b)) return false;
   for (const DL_MOTBONE* t : b->tracks.tracks)
     if (!WriteMotBone(s, t, false)) return false;
   return true;
 }
 
-bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& how) {
+bool WriteTreeBytes(DL_STREAM& s, const DL_BONE* b) {
+  return s.WriteByte(b->first_child != nullptr ? 1 : 0) && s.WriteByte(b->next != nullptr ? 1 : 0);
+}
+
+// Step 1 of a record up to the track count, read into b; *tracks receives
+// the count.
+bool ReadBoneHead(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& how, int32_t* tracks) {
   int32_t id;
   uint32_t flags;
   char name[256];
@@ -68,7 +80,7 @@ bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& 
   int32_t mirror, n;
   if (!s.ReadInt(&id) || !s.ReadUInt(&flags) || !s.ReadText(name, sizeof name) || !s.ReadVec3(&pivot) ||
       !s.ReadVec3(&target) || !s.ReadVec3(&roll) || !s.ReadFloat(&a0) || !s.ReadFloat(&a1) ||
-      !s.ReadInt(&mirror) || !s.ReadInt(&n) || !CountFits(s, n, MOTBONE_MIN_BYTES))
+      !s.ReadInt(&mirror) || !s.ReadInt(&n))
     return false;
   b->flags = flags;
   if (how.snapshot) {
@@ -101,6 +113,13 @@ bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& 
   b->attach_range[0] = a0;
   b->attach_range[1] = a1;
   b->mirror.SetId(mirror);
+  *tracks = n;
+  return true;
+}
+
+bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& how) {
+  int32_t n;
+  if (!ReadBoneHead(s, model, b, how, &n) || !CountFits(s, n, MOTBONE_MIN_BYTES)) return false;
   // Tracks beyond the model's motions (data from another document) are
   // read and discarded.
   for (int32_t i = 0; i < n; ++i) {
@@ -112,14 +131,37 @@ bool ReadBoneFields(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const BONE_READ& 
 
 }  // namespace
 
-bool WriteAllBones(DL_STREAM& s, const DL_MODEL* model) {
+bool WriteAllBones(DL_STREAM& s, const DL_MODEL* model, SNAPSHOT_PIECES* pieces) {
   // Preorder writes each record, then its child's subtree, then its sibling:
-  // the order the nested form has.
+  // the order the nested form has. A bone's piece begins with the tree
+  // bytes of the bone before it, and the current bone's piece with the
+  // last bone's.
+  const DL_BONE* before = nullptr;
   for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
-    if (!WriteBoneFields(s, b)) return false;
-    if (!s.WriteByte(b->first_child != nullptr ? 1 : 0) || !s.WriteByte(b->next != nullptr ? 1 : 0)) return false;
+    if (pieces != nullptr) pieces->Glue(s, PIECE_BONE, b);
+    if ((before != nullptr && !WriteTreeBytes(s, before)) || !WriteBoneHead(s, b)) return false;
+    for (const DL_MOTBONE* t : b->tracks.tracks)
+      if (!WriteSnapshotChannel(s, t->rot, pieces) || !WriteSnapshotChannel(s, t->trs, pieces) ||
+          !WriteSnapshotChannel(s, t->scl, pieces))
+        return false;
+    before = b;
   }
-  return true;
+  if (pieces != nullptr) pieces->Glue(s, PIECE_CURRENT_BONE);
+  return before == nullptr || WriteTreeBytes(s, before);
+}
+
+bool ReadBonePieceInPlace(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const DL_BONE* before) {
+  if (before != nullptr && !SameTreeBytes(s, before)) return false;
+  BONE_READ how;
+  how.snapshot = true;
+  int32_t n;
+  return ReadBoneHead(s, model, b, how, &n) && n == static_cast<int32_t>(b->tracks.tracks.size());
+}
+
+bool SameTreeBytes(DL_STREAM& s, const DL_BONE* b) {
+  uint8_t child, sibling;
+  return s.ReadByte(&child) && s.ReadByte(&sibling) && child == (b->first_child != nullptr ? 1 : 0) &&
+         sibling == (b->next != nullptr ? 1 : 0);
 }
 
 bool WriteSelectedBones(DL_STREAM& s, const DL_MODEL* model) {

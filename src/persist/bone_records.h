@@ -12,6 +12,7 @@
 
 struct DL_MODEL;
 struct DL_BONE;
+struct SNAPSHOT_PIECES;
 
 // The identifiers and names in use while bones are read, so that each new
 // one is checked in constant time.
@@ -33,8 +34,17 @@ struct BONE_READ {
   BONE_NAMES* names = nullptr; // paste: what is in use
 };
 
-bool WriteAllBones(DL_STREAM& s, const DL_MODEL* model);
+// Every bone, keys without their selection (a snapshot); with pieces, each
+// bone's fields start a piece and its channels are listed there
+// (SNAPSHOT_PIECES).
+bool WriteAllBones(DL_STREAM& s, const DL_MODEL* model, SNAPSHOT_PIECES* pieces = nullptr);
 bool WriteSelectedBones(DL_STREAM& s, const DL_MODEL* model);
 // Reads the records into first (already in the tree) and the bones they
 // lead to, created as children and following siblings.
 bool ReadBones(DL_STREAM& s, DL_MODEL* model, DL_BONE* first, const BONE_READ& how);
+// An undo in place: a bone's piece (the tree bytes of the bone before it,
+// unless it is the first; its fields and track count) read into b. False
+// when the piece does not fit the tree as it is.
+bool ReadBonePieceInPlace(DL_STREAM& s, DL_MODEL* model, DL_BONE* b, const DL_BONE* before);
+// Reads two tree bytes; whether they are b's.
+bool SameTreeBytes(DL_STREAM& s, const DL_BONE* b);

@@ -15,60 +15,50 @@
 #include "model/bone.h"
 #include "model/model.h"
 #include "persist/record_packing.h"
+#include "persist/snapshot_pieces.h"
 #include "persist/track_records.h"
 
-namespace {
-
-// Weight entries name their group by its position in the object's list,
-// -1 for none. Identifiers would not do: a document may give groups the
-// same identifier, or 0, and keeps entries whose group the object lacks;
-// an undo must give every entry back exactly as it was, or the mesh moves.
-// Entries are many and groups few: each group's first position is found by
-// hashing its address into a small table, once per entry.
-struct GROUP_INDEX {
-  std::vector<std::pair<const DL_OBJWEIT*, int32_t>> slots;  // 2^bits of them; null: empty
-  int bits = 3;
-
-  // Records sit at regular strides: the high bits of a multiplicative hash
-  // spread them where the low bits would not.
-  size_t Slot(const DL_OBJWEIT* g) const {
-    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g) >> 3) * 2654435769u;
-    return static_cast<size_t>(h >> (32 - bits));
-  }
-  // -1 for a group the object lacks.
-  int32_t Find(const DL_OBJWEIT* g) const {
-    for (size_t s = Slot(g), mask = slots.size() - 1;; s = (s + 1) & mask) {
-      if (slots[s].first == g) return slots[s].second;
-      if (slots[s].first == nullptr) return -1;
-    }
-  }
-};
-
-GROUP_INDEX IndexOfGroups(const DL_OBJ* o) {
-  GROUP_INDEX index;
-  while ((size_t{1} << index.bits) < o->weight_groups.size() * 2) ++index.bits;  // never full: every search ends
-  index.slots.assign(size_t{1} << index.bits, {nullptr, -1});
-  size_t mask = index.slots.size() - 1;
+GROUP_POSITIONS::GROUP_POSITIONS(const DL_OBJ* o) {
+  while ((size_t{1} << bits) < o->weight_groups.size() * 2) ++bits;  // never full: every search ends
+  slots.assign(size_t{1} << bits, {nullptr, -1});
+  size_t mask = slots.size() - 1;
   for (size_t i = 0; i < o->weight_groups.size(); ++i) {
     const DL_OBJWEIT* g = o->weight_groups[i];
     if (g == nullptr) continue;
-    size_t s = index.Slot(g);
-    while (index.slots[s].first != nullptr && index.slots[s].first != g) s = (s + 1) & mask;
-    if (index.slots[s].first == nullptr) index.slots[s] = {g, static_cast<int32_t>(i)};
+    size_t s = Slot(g);
+    while (slots[s].first != nullptr && slots[s].first != g) s = (s + 1) & mask;
+    if (slots[s].first == nullptr) slots[s] = {g, static_cast<int32_t>(i)};
   }
-  return index;
 }
+
+size_t GROUP_POSITIONS::Slot(const DL_OBJWEIT* g) const {
+  // Records sit at regular strides: the high bits of a multiplicative hash
+  // spread them where the low bits would not.
+  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g) >> 3) * 2654435769u;
+  return static_cast<size_t>(h >> (32 - bits));
+}
+
+int32_t GROUP_POSITIONS::Find(const DL_OBJWEIT* g) const {
+  for (size_t s = Slot(g), mask = slots.size() - 1;; s = (s + 1) & mask) {
+    if (slots[s].first == g) return slots[s].second;
+    if (slots[s].first == nullptr) return -1;
+  }
+}
+
+namespace {
 
 // The fewest bytes of the records counted in an object.
 const size_t kWeightEntryBytes = 8;  // group, weight
 const size_t kMorphMinBytes = 13;    // empty name, group, no tracks, current track
 const size_t kGroupBytes = 20;       // flags, identifier, auto type, colour, bone
-const size_t kVertexMinBytes = 53;   // positions, identifier, an empty weight list, base, no targets
+const size_t kVertexMinBytes = 25;   // identifier, an empty weight list, base, no targets
 
-bool WriteWeightList(DL_STREAM& s, const GROUP_INDEX& groups, const DL_WEITLIST& w) {
+// A vertex's list leaves out its colour, which follows from the weights
+// and the groups (a restore computes it); the palette's slots keep theirs.
+bool WriteWeightList(DL_STREAM& s, const GROUP_POSITIONS& groups, const DL_WEITLIST& w, bool with_colour) {
   PACK head(s);
   head.Byte(w.IsNormalized() ? 1 : 0);
-  head.UInt(w.colour);
+  if (with_colour) head.UInt(w.colour);
   head.Int(w.Count());
   if (!head.WriteTo(s)) return false;
   for (const DL_VWEIT& e : w.entries) {
@@ -80,11 +70,11 @@ bool WriteWeightList(DL_STREAM& s, const GROUP_INDEX& groups, const DL_WEITLIST&
   return true;
 }
 
-bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEITLIST* w) {
-  UNPACK head(s, 9);
+bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEITLIST* w, bool with_colour) {
+  UNPACK head(s, with_colour ? 9 : 5);
   if (!head.ok) return false;
   uint8_t normalized = head.Byte();
-  uint32_t colour = head.UInt();
+  uint32_t colour = with_colour ? head.UInt() : w->colour;
   int32_t n = head.Int();
   if (!CountFits(s, n, kWeightEntryBytes)) return false;
   w->entries.clear();
@@ -100,6 +90,7 @@ bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEI
   }
   w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
   w->colour = colour;
+  w->undo_dirty = true;
   WeightsChanged();
   return true;
 }
@@ -111,11 +102,11 @@ int32_t IndexIn(const LIST& list, const T* item) {
   return -1;
 }
 
-bool WriteMorph(DL_STREAM& s, const DL_MORPH* m) {
+bool WriteMorph(DL_STREAM& s, const DL_MORPH* m, SNAPSHOT_PIECES* pieces) {
   if (!s.WriteText(m->name) || !s.WriteInt(m->group) || !s.WriteInt(static_cast<int32_t>(m->tracks.tracks.size())))
     return false;
   for (const DL_MORPHTRACK* t : m->tracks.tracks)
-    if (!WriteChannel(s, t->weight, false)) return false;
+    if (!WriteSnapshotChannel(s, t->weight, pieces)) return false;
   return s.WriteInt(IndexIn(m->tracks.tracks, m->tracks.current));
 }
 
@@ -157,12 +148,10 @@ bool ReadGroup(DL_STREAM& s, DL_OBJ* obj) {
   return true;
 }
 
-bool WriteVertex(DL_STREAM& s, const GROUP_INDEX& groups, const DL_OBJVERT* v) {
-  PACK head(s);
-  head.Vec3(v->host_pos);
-  head.Vec3(v->skinned_pos);
-  head.Int(v->vertex_uid);
-  if (!head.WriteTo(s) || !WriteWeightList(s, groups, v->weights)) return false;
+bool WriteVertex(DL_STREAM& s, const GROUP_POSITIONS& groups, const DL_OBJVERT* v) {
+  // Where the vertex is in the host and where the pose puts it follow from
+  // the host and the rest of the model (a restore computes them).
+  if (!s.WriteInt(v->vertex_uid) || !WriteWeightList(s, groups, v->weights, false)) return false;
   // The morph shapes: snapshots would lose every target without them.
   PACK base(s);
   base.Vec3(v->base_pos);
@@ -173,21 +162,15 @@ bool WriteVertex(DL_STREAM& s, const GROUP_INDEX& groups, const DL_OBJVERT* v) {
   return true;
 }
 
-bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
-  DL_OBJVERT* v = new DL_OBJVERT();
-  v->owner = obj;
-  obj->vertices.push_back(v);
-  UNPACK head(s, 28);
-  if (!head.ok) return false;
-  v->host_pos = head.Vec3();
-  v->skinned_pos = head.Vec3();
-  v->vertex_uid = head.Int();
-  if (!ReadWeightList(s, obj->weight_groups, &v->weights)) return false;
+// Everything of the record after its identifier.
+bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, DL_OBJVERT* v) {
+  if (!ReadWeightList(s, obj->weight_groups, &v->weights, false)) return false;
   UNPACK base(s, 16);
   if (!base.ok) return false;
   v->base_pos = base.Vec3();
   int32_t targets = base.Int();
   if (!CountFits(s, targets, 12)) return false;
+  v->target_pos.clear();
   v->target_pos.reserve(static_cast<size_t>(targets));
   for (int32_t i = 0; i < targets; ++i) {
     VEC3 p;
@@ -197,28 +180,42 @@ bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
   // One position per target, whatever was stored.
   v->target_pos.resize(obj->morphs.size(), v->base_pos);
   v->morphed_pos = v->base_pos;
+  v->undo_dirty = true;
+  return true;
+}
+
+bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
+  DL_OBJVERT* v = new DL_OBJVERT();
+  v->owner = obj;
+  obj->vertices.push_back(v);
+  if (!s.ReadInt(&v->vertex_uid) || !ReadVertexFields(s, obj, v)) return false;
+  // Until the synchronisation that finishes the load puts it where the host has it.
+  v->host_pos = v->skinned_pos = v->base_pos;
   return true;
 }
 
 }  // namespace
 
-bool WriteObject(DL_STREAM& s, const DL_OBJ* o) {
+bool WriteObject(DL_STREAM& s, const DL_OBJ* o, SNAPSHOT_PIECES* pieces) {
   if (!s.WriteInt(o->object_uid) || !s.WriteUInt(o->flags) || !s.WriteInt(o->saved_source_visibility) ||
       !s.WriteInt(static_cast<int32_t>(o->morphs.size())))
     return false;
   for (const DL_MORPH* m : o->morphs)
-    if (!WriteMorph(s, m)) return false;
+    if (!WriteMorph(s, m, pieces)) return false;
   if (!s.WriteInt(IndexIn(o->morphs, o->current_morph)) || !s.WriteInt(static_cast<int32_t>(o->weight_groups.size())))
     return false;
   for (const DL_OBJWEIT* g : o->weight_groups)
     if (!WriteGroup(s, g)) return false;
   if (!s.WriteInt(IndexIn(o->weight_groups, o->current_weight_group)) || !s.WriteInt(o->VertexCount())) return false;
-  GROUP_INDEX groups = IndexOfGroups(o);
-  for (const DL_OBJVERT* v : o->vertices)
-    if (!WriteVertex(s, groups, v)) return false;
+  GROUP_POSITIONS groups(o);
+  for (int32_t first = 0; first < o->VertexCount(); first += VERTEX_RUN) {
+    int32_t count = o->VertexCount() - first < VERTEX_RUN ? o->VertexCount() - first : VERTEX_RUN;
+    if (pieces != nullptr) pieces->Vertices(s, o, first, count);
+    else if (!WriteVertices(s, o, groups, first, count)) return false;
+  }
   if (!s.WriteInt(static_cast<int32_t>(o->tracks.tracks.size()))) return false;
   for (const DL_OBJTRACK* t : o->tracks.tracks)
-    if (!WriteChannel(s, t->visibility, false)) return false;
+    if (!WriteSnapshotChannel(s, t->visibility, pieces)) return false;
   // What an undo would otherwise lose: the object bone, the group
   // counters and the palette.
   const DL_BONE* ob = o->obj_bone.Get();
@@ -226,7 +223,23 @@ bool WriteObject(DL_STREAM& s, const DL_OBJ* o) {
       !s.WriteInt(o->next_weit_col) || !s.WriteInt(o->palette_slot) || !s.WriteInt(o->palette_entry))
     return false;
   for (const DL_WEITLIST& w : o->palette)
-    if (!WriteWeightList(s, groups, w)) return false;
+    if (!WriteWeightList(s, groups, w, true)) return false;
+  return true;
+}
+
+bool WriteVertices(DL_STREAM& s, const DL_OBJ* o, const GROUP_POSITIONS& groups, int32_t first, int32_t count) {
+  for (int32_t i = first; i < first + count && i < o->VertexCount(); ++i)
+    if (!WriteVertex(s, groups, o->vertices[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+bool ReadVerticesInPlace(DL_STREAM& s, DL_OBJ* o, int32_t first, int32_t count) {
+  if (first < 0 || count < 0 || count > o->VertexCount() - first) return false;
+  for (int32_t i = first; i < first + count; ++i) {
+    DL_OBJVERT* v = o->vertices[static_cast<size_t>(i)];
+    int32_t uid;
+    if (!s.ReadInt(&uid) || uid != v->vertex_uid || !ReadVertexFields(s, o, v)) return false;
+  }
   return true;
 }
 
@@ -264,15 +277,15 @@ bool ReadObject(DL_STREAM& s, DL_MODEL* model) {
     return false;
   if (bone != 0) o->obj_bone.SetId(bone);
   for (DL_WEITLIST& w : o->palette)
-    if (!ReadWeightList(s, o->weight_groups, &w)) return false;
+    if (!ReadWeightList(s, o->weight_groups, &w, true)) return false;
   return true;
 }
 
-bool WriteMaterial(DL_STREAM& s, const DL_MTL* t) {
+bool WriteMaterial(DL_STREAM& s, const DL_MTL* t, SNAPSHOT_PIECES* pieces) {
   if (!s.WriteInt(t->material_id) || !s.WriteUInt(t->flags) || !s.WriteInt(static_cast<int32_t>(t->tracks.tracks.size())))
     return false;
   for (const DL_MTLTRACK* k : t->tracks.tracks)
-    if (!WriteChannel(s, k->alpha, false) || !WriteChannel(s, k->colour, false)) return false;
+    if (!WriteSnapshotChannel(s, k->alpha, pieces) || !WriteSnapshotChannel(s, k->colour, pieces)) return false;
   return true;
 }
 

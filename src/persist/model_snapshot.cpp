@@ -9,23 +9,30 @@
 #include "persist/mesh_records.h"
 #include "persist/motion_records.h"
 #include "persist/record_packing.h"
+#include "persist/snapshot_pieces.h"
 
-bool WriteModel(DL_STREAM& s, const DL_MODEL* model) {
+bool WriteModelPieces(DL_STREAM& s, const DL_MODEL* model, SNAPSHOT_PIECES* pieces) {
+  if (pieces != nullptr) pieces->Glue(s, PIECE_MOTIONS);
   if (!s.WriteInt(static_cast<int32_t>(model->motions.size()))) return false;
   for (const DL_MOT* m : model->motions)
     if (!WriteMotionHeader(s, m)) return false;
   if (!s.WriteInt(model->IndexOfMotion(model->current_motion)) || !s.WriteInt(model->bone_count)) return false;
-  if (model->bone_count != 0 && !WriteAllBones(s, model)) return false;
-  if (!s.WriteInt(model->current_bone != nullptr ? model->IndexOfBone(model->current_bone) : -1) ||
-      !s.WriteInt(static_cast<int32_t>(model->materials.size())))
-    return false;
+  // The current bone's index closes the bones' last piece.
+  if (model->bone_count != 0 && !WriteAllBones(s, model, pieces)) return false;
+  if (model->bone_count == 0 && pieces != nullptr) pieces->Glue(s, PIECE_CURRENT_BONE);
+  if (!s.WriteInt(model->current_bone != nullptr ? model->IndexOfBone(model->current_bone) : -1)) return false;
+  if (pieces != nullptr) pieces->Glue(s, PIECE_FIELDS);
+  if (!s.WriteInt(static_cast<int32_t>(model->materials.size()))) return false;
   for (const DL_MTL* t : model->materials)
-    if (!WriteMaterial(s, t)) return false;
+    if (!WriteMaterial(s, t, pieces)) return false;
   if (!s.WriteInt(static_cast<int32_t>(model->objects.size()))) return false;
   for (const DL_OBJ* o : model->objects)
-    if (!WriteObject(s, o)) return false;
+    if (!WriteObject(s, o, pieces)) return false;
+  if (pieces != nullptr) pieces->Finish(s);
   return true;
 }
+
+bool WriteModel(DL_STREAM& s, const DL_MODEL* model) { return WriteModelPieces(s, model, nullptr); }
 
 bool ReadModel(DL_STREAM& s, DL_MODEL* model) {
   model->Clear();
@@ -54,3 +61,20 @@ bool ReadModel(DL_STREAM& s, DL_MODEL* model) {
   return true;
 }
 
+bool ReadMotionsPieceInPlace(DL_STREAM& s, DL_MODEL* model) {
+  int32_t count, index, bones;
+  if (!s.ReadInt(&count) || count != static_cast<int32_t>(model->motions.size())) return false;
+  for (DL_MOT* m : model->motions)
+    if (!ReadMotionHeader(s, m, true)) return false;
+  if (!s.ReadInt(&index) || !s.ReadInt(&bones) || bones != model->bone_count) return false;
+  DL_MOT* current = index >= 0 && index < count ? model->motions[static_cast<size_t>(index)] : nullptr;
+  if (current != model->current_motion) model->MakeCurrentMotion(current);
+  return true;
+}
+
+bool ReadCurrentBonePieceInPlace(DL_STREAM& s, DL_MODEL* model, const DL_BONE* last) {
+  int32_t index;
+  if ((last != nullptr && !SameTreeBytes(s, last)) || !s.ReadInt(&index)) return false;
+  model->current_bone = model->BoneAt(index);
+  return true;
+}

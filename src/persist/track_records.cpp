@@ -20,9 +20,9 @@ bool ReadValue(DL_STREAM& s, DL_VALUE* v) {
 
 namespace {
 
-bool WriteKey(DL_STREAM& s, const DL_KEY& k) {
+bool WriteKey(DL_STREAM& s, const DL_KEY& k, uint32_t flags) {
   PACK p(s);
-  p.UInt(k.flags);
+  p.UInt(flags);
   p.Float(k.frame);
   p.Int(k.line_type);
   p.Value(k.value);
@@ -47,23 +47,26 @@ bool WriteChannel(DL_STREAM& s, const DL_CHANNEL& c, bool selected_only) {
   int32_t n = selected_only ? c.SelectedKeyCount() : c.KeyCount();
   if (!s.WriteUInt(c.flags) || !WriteValue(s, c.default_value) || !s.WriteInt(n)) return false;
   for (const DL_KEY* k : c.keys)
-    if ((!selected_only || k->IsSelected()) && !WriteKey(s, *k)) return false;
+    if ((!selected_only || k->IsSelected()) && !WriteKey(s, *k, k->flags)) return false;
   return true;
 }
 
-bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transform) {
-  const size_t key_bytes = 32;  // flags, frame, line type, value
-  uint32_t flags;
-  DL_VALUE fallback;
-  int32_t n;
-  if (!s.ReadUInt(&flags) || !ReadValue(s, &fallback) || !s.ReadInt(&n) || !CountFits(s, n, key_bytes)) return false;
-  if (c != nullptr) {
-    c->flags = flags;
-    c->default_value = fallback;
-  }
-  for (int32_t i = 0; i < n; ++i) {
+bool WriteChannelHead(DL_STREAM& s, const DL_CHANNEL& c) {
+  return s.WriteUInt(c.flags) && WriteValue(s, c.default_value) && s.WriteInt(c.KeyCount());
+}
+
+bool WriteSnapshotKeys(DL_STREAM& s, const DL_CHANNEL& c, size_t first, size_t count) {
+  for (size_t i = first; i < first + count && i < c.keys.size(); ++i)
+    if (!WriteKey(s, *c.keys[i], 0)) return false;
+  return true;
+}
+
+namespace {
+
+bool ReadKeys(DL_STREAM& s, DL_CHANNEL* c, size_t n, float offset, KEY_TRANSFORM transform) {
+  for (size_t i = 0; i < n; ++i) {
     // Flags and line type are not kept: only the frame and the value.
-    UNPACK p(s, key_bytes);
+    UNPACK p(s, KEY_BYTES);
     if (!p.ok) return false;
     p.UInt();
     float frame = p.Float();
@@ -73,6 +76,34 @@ bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transf
     if (c != nullptr && IsFiniteFrame(at)) c->SetKey(at, Transformed(value, transform));
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadChannelHead(DL_STREAM& s, uint32_t* flags, DL_VALUE* fallback, int32_t* count) {
+  return s.ReadUInt(flags) && ReadValue(s, fallback) && s.ReadInt(count) && *count >= 0;
+}
+
+bool ReadChannel(DL_STREAM& s, DL_CHANNEL* c, float offset, KEY_TRANSFORM transform) {
+  uint32_t flags;
+  DL_VALUE fallback;
+  int32_t n;
+  if (!ReadChannelHead(s, &flags, &fallback, &n) || !CountFits(s, n, KEY_BYTES)) return false;
+  if (c != nullptr) {
+    c->flags = flags;
+    c->default_value = fallback;
+    c->ChangedWhole();
+  }
+  return ReadKeys(s, c, static_cast<size_t>(n), offset, transform);
+}
+
+bool ReadSnapshotKeys(DL_STREAM& s, DL_CHANNEL* c, size_t count) {
+  return FitsAfter(s.Tell(), s.Size(), count, KEY_BYTES) && ReadKeys(s, c, count, 0, KEYS_AS_STORED);
+}
+
+bool ReadChannelInPlace(DL_STREAM& s, DL_CHANNEL* c) {
+  c->RemoveAllKeys();
+  return ReadChannel(s, c);
 }
 
 bool WriteMotBone(DL_STREAM& s, const DL_MOTBONE* t, bool selected_only) {

@@ -47,6 +47,8 @@ TEST_F(ControllerTest, StartsEnabledWithEveryPanelAndKeepsSettingsFromThen) {
   EXPECT_EQ(v, 1);
   EXPECT_TRUE(GetInt("showdebug_flg", &v));
   EXPECT_EQ(v, 0);
+  EXPECT_TRUE(GetInt("undo_limit", &v));
+  EXPECT_EQ(static_cast<uint32_t>(v), UNDO_DEFAULT_LIMIT);
   EXPECT_TRUE(GetInt("motlist_winpos_w", &v));
   EXPECT_TRUE(GetInt("weitpen_winpos_flg", &v));
   EXPECT_FALSE(GetInt("weitpen_winpos_w", &v));
@@ -85,7 +87,9 @@ TEST_F(ControllerTest, SettingsReadBackAndMalformedValuesIgnored) {
   PutInt("command_winpos_x", -30);
   UregTestSetRaw(kKey, "command_winpos_y", UREG_TYPE_BINARY, "\x05", 1);  // malformed
   UregTestSetRaw(kKey, "enable_flg", UREG_TYPE_QWORD, "\0\0\0\0\0\0\0\0", 8);  // malformed: default 1
+  PutInt("undo_limit", static_cast<int32_t>(3000u << 20));  // past the int range: a DWORD is 32 bits
   Start();
+  EXPECT_EQ(plugin->undo.limit, 3000ull << 20);
   EXPECT_TRUE(plugin->enabled);
   EXPECT_TRUE(plugin->show_debug);
   EXPECT_TRUE(FakeUi().visible[PANEL_DEBUG]);
@@ -100,6 +104,9 @@ TEST_F(ControllerTest, SettingsReadBackAndMalformedValuesIgnored) {
   size_t size;
   ASSERT_TRUE(UregTestGetRaw(kKey, "help_path", &type, &bytes, &size));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes)), "C:\\ヘルプ");
+  int32_t limit = 0;
+  ASSERT_TRUE(GetInt("undo_limit", &limit));
+  EXPECT_EQ(static_cast<uint32_t>(limit), 3000u << 20);
 }
 
 TEST_F(ControllerTest, ADocumentComesBackWithItsDataAndShiftSkipsIt) {

@@ -618,8 +618,8 @@ TEST_F(DocumentReaderTest, LargeDocumentOfEveryFormReadsToTheSameModel) {
   int32_t counters[2] = {model->next_bone_id, model->next_motion_id};
   h = Fnv1a(h, counters, sizeof counters);
   EXPECT_EQ(model->bone_count, 40);
-  EXPECT_EQ(s.DataLength(), 466083u);
-  EXPECT_EQ(h, 15204496412186915288ull);
+  EXPECT_EQ(s.DataLength(), 396083u);
+  EXPECT_EQ(h, 17332955536333554444ull);
 }
 
 }  // namespace

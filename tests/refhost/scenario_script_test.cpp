@@ -41,6 +41,33 @@ TEST(ScenarioScriptTest, AnUnterminatedQuoteNamesItsLine) {
   EXPECT_EQ(error, "line 2: unterminated quote");
 }
 
+TEST(ScenarioScriptTest, RepeatsGiveTheirLinesWithTheRound) {
+  SCN_SCRIPT s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("start\nrepeat 2\n  move-vertex a 0 $I 0 0\n  repeat 2  # nested\n    echo \"$I$I\"\n"
+                          "  end\nend\nrepeat 0\nundo\nend\nquit\n",
+                          &s, &error))
+      << error;
+  std::vector<std::string> texts;
+  for (const SCN_LINE& l : s.lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"start", "move-vertex a 0 1 0 0", "echo \"11\"", "echo \"22\"",
+                                             "move-vertex a 0 2 0 0", "echo \"11\"", "echo \"22\"", "quit"}));
+  EXPECT_EQ(s.lines[1].number, 3);  // a line keeps its place in the file
+  EXPECT_EQ(s.lines[1].words[3], "1");
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"repeat 3\nundo\n", "line 1: repeat without end"},
+      {"undo\nend\n", "line 2: end without repeat"},
+      {"repeat many\nend\n", "line 1: usage: repeat N (0 to 100000), the lines, end"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(ParseScript(c.script, &s, &error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
 TEST(ScenarioScriptTest, Numbers) {
   long i = 0;
   float f = 0;

@@ -7,10 +7,17 @@
 // weights per vertex to a rig of BONES bones (30), and a motion keyed on
 // FRAMES frames (2,000) for every bone, as the controller benchmarks build
 // it, stored in the document's plug-in element as a save writes it.
+//
+//   scenario_documents capture OUT.bvh MINUTES SOURCE.bvh [SOURCE.bvh ...]
+//
+// "capture": a motion capture MINUTES long, made of the first SOURCE that
+// can be read: its skeleton, and its frames over and over.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "anim/motion.h"
@@ -25,13 +32,82 @@
 namespace {
 
 int Usage() {
-  fprintf(stderr, "usage: scenario_documents rig OUT.xml [SIDE [BONES [FRAMES]]]\n");
+  fprintf(stderr,
+          "usage: scenario_documents rig OUT.xml [SIDE [BONES [FRAMES]]]\n"
+          "       scenario_documents capture OUT.bvh MINUTES SOURCE.bvh [SOURCE.bvh ...]\n");
   return 2;
+}
+
+bool ReadFile(const char* path, std::string* text) {
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  fclose(f);
+  return true;
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+int Capture(int argc, char** argv) {
+  double minutes = argc > 3 ? atof(argv[3]) : 0;
+  if (argc < 5 || !(minutes > 0 && minutes <= 120)) return Usage();
+  std::string text;
+  int source = 4;
+  while (source < argc && !ReadFile(argv[source], &text)) ++source;
+  if (source == argc) {
+    fprintf(stderr, "scenario_documents: no capture to read\n");
+    return 1;
+  }
+  // The skeleton up to MOTION, the frame time, the frames.
+  std::vector<std::string> lines = Lines(text);
+  size_t motion = 0;
+  while (motion < lines.size() && lines[motion].compare(0, 6, "MOTION") != 0) ++motion;
+  if (motion + 2 >= lines.size() || lines[motion + 2].compare(0, 11, "Frame Time:") != 0) {
+    fprintf(stderr, "scenario_documents: %s is not a capture of the usual form\n", argv[source]);
+    return 1;
+  }
+  double frame_time = atof(lines[motion + 2].c_str() + 11);
+  std::vector<std::string> frames;
+  for (size_t i = motion + 3; i < lines.size(); ++i)
+    if (lines[i].find_first_not_of(" \t") != std::string::npos) frames.push_back(lines[i]);
+  if (!(frame_time > 0) || frames.empty()) {
+    fprintf(stderr, "scenario_documents: %s has no frames\n", argv[source]);
+    return 1;
+  }
+  long count = static_cast<long>(lround(minutes * 60 / frame_time));
+  FILE* out = fopen(argv[2], "wb");
+  if (out == nullptr) {
+    fprintf(stderr, "scenario_documents: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  for (size_t i = 0; i <= motion; ++i) fprintf(out, "%s\n", lines[i].c_str());
+  fprintf(out, "Frames: %ld\n%s\n", count, lines[motion + 2].c_str());
+  for (long f = 0; f < count; ++f) fprintf(out, "%s\n", frames[static_cast<size_t>(f) % frames.size()].c_str());
+  bool written = fclose(out) == 0;
+  if (!written) return 1;
+  printf("%s: %ld frames of %s\n", argv[2], count, argv[source]);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "capture") == 0) return Capture(argc, argv);
   if (argc < 3 || strcmp(argv[1], "rig") != 0) return Usage();
   int side = argc > 3 ? atoi(argv[3]) : 224;
   int bone_count = argc > 4 ? atoi(argv[4]) : 30;

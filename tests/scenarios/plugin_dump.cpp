@@ -69,9 +69,25 @@ std::string Value(const DL_VALUE& v) {
 }
 
 // Keys under the section word `section`: "key", or "morph-key" for the
-// weights of morph targets.
+// weights of morph targets. A channel of
+// more than 1,000 keys (a long capture) is one line: how many, and a digest
+// of what each line would say.
 void Keys(std::string* out, const char* section, const char* motion, const char* owner, const char* channel,
           const DL_CHANNEL& c) {
+  if (c.keys.size() > 1000) {
+    uint32_t h = 2166136261u;
+    for (const DL_KEY* k : c.keys) {
+      uint32_t selected = k->IsSelected() ? 1 : 0;
+      const void* parts[] = {&k->frame, &k->line_type, &selected, &k->value.tag, k->value.data};
+      const size_t sizes[] = {sizeof k->frame, sizeof k->line_type, sizeof selected, sizeof k->value.tag,
+                              sizeof k->value.data};
+      for (size_t p = 0; p < 5; ++p)
+        for (size_t i = 0; i < sizes[p]; ++i) h = (h ^ static_cast<const uint8_t*>(parts[p])[i]) * 16777619u;
+    }
+    Add(out, "%s motion=%s %s channel=%s keys=%d digest=%08x", section, motion, owner, channel, c.KeyCount(),
+        static_cast<unsigned>(h));
+    return;
+  }
   for (const DL_KEY* k : c.keys)
     Add(out, "%s motion=%s %s channel=%s frame=%.9g line=%d selected=%d value=%s", section, motion, owner, channel, k->frame,
         static_cast<int>(k->line_type), k->IsSelected() ? 1 : 0, Value(k->value).c_str());
