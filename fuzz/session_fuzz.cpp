@@ -504,7 +504,8 @@ class SESSION_PLAYER {
     if (m == nullptr) return;
     const DL_UNDOSTATE* s = g_plugin->undo.Find(RefHost().undo_state);
     if (s == nullptr) return;
-    std::vector<uint8_t> recorded = EditBytes(s->snapshot.data(), s->snapshot.size()), now = EditBytes(m);
+    std::vector<uint8_t> bytes = s->SnapshotBytes();
+    std::vector<uint8_t> recorded = EditBytes(bytes.data(), bytes.size()), now = EditBytes(m);
     if (recorded != now)
       Breach("%s to state %d does not restore its snapshot (%s)", what, RefHost().undo_state,
              Difference(recorded, now).c_str());

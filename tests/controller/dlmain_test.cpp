@@ -803,7 +803,7 @@ TEST_F(ControllerTest, AHostEditIsInTheSnapshotOfItsUndoState) {
   int state = UndoStates();
   const DL_UNDOSTATE* recorded = plugin->undo.Find(state);
   ASSERT_NE(recorded, nullptr);
-  std::vector<uint8_t> bytes = recorded->snapshot;
+  std::vector<uint8_t> bytes = recorded->SnapshotBytes();
   Undo(0);
   Redo(state);
   EXPECT_EQ(plugin->model->objects[0]->vertices[0]->host_pos, VEC3(0.5f, -0.5f, 0));

@@ -329,7 +329,7 @@ struct MODEL_MAKER {
       for (int g = Below(5); g > 0; --g) {
         DL_OBJWEIT* w = o->NewGroup();
         w->bone.Set(some_bone());
-        w->flags = (OneIn(4) ? 0 : OBJWEIT_SHOW) | (OneIn(2) ? OBJWEIT_AUTO : 0) | (OneIn(4) ? 0 : OBJWEIT_EDITABLE);
+        w->flags = (OneIn(4) ? 0u : OBJWEIT_SHOW) | (OneIn(2) ? OBJWEIT_AUTO : 0u) | (OneIn(4) ? 0u : OBJWEIT_EDITABLE);
         w->auto_type = Below(2);
         w->col = RGBA8(Below(256), Below(256), Below(256), 255);
       }
