@@ -120,7 +120,8 @@ def main():
     for name, kind, path in pictures():
         source = os.path.join(getattr(a, kind), path)
         if not os.path.isfile(source):
-            missing.append("  %s (for img/%s): made by %s" % (source, name, KINDS[kind]))
+            maker = KINDS[kind].replace("<name>", path.split("/")[0])
+            missing.append("  %s (for img/%s): made by %s" % (source, name, maker))
             continue
         with open(source, "rb") as f:
             files.append((top + "help/img/" + name, f.read()))
