@@ -60,6 +60,19 @@ cp "$here/../tests/scenarios/layout.inc" "$out/layout.inc"
 "$server" -w
 rm -f "$frames_file" "$out/layout.inc"
 
+# What the glTF export wrote, as the Khronos validator and three.js read
+# it; where the native tool was built, the saved character is also exported
+# by it and posed by three.js against the plug-in's own poses.
+node_dir="$here/../build/node"
+tool="$here/../build/native/rigvane"
+if [ -f "$out/character.glb" ] && [ -d "$node_dir/node_modules" ]; then
+  set -- "$out/character.glb"
+  [ -x "$tool" ] && set -- "$@" "$out/character_rigged.xml"
+  gltf=$(node "$here/../tests/export/gltf_check.mjs" "$node_dir" "$tool" "$out/gltf" "$@")
+  echo "$gltf" | sed -e '$d' -e 's/^/glTF: /' >>"$out/report.txt"
+  case "$gltf" in *" 0 failed") ;; *) echo "fail glTF: $gltf" >"$out/result.txt" ;; esac
+fi
+
 [ -f "$out/report.txt" ] && cat "$out/report.txt"
 status=failed
 [ -f "$out/result.txt" ] && read -r status rest <"$out/result.txt"

@@ -42,6 +42,7 @@
 #define IDD_WEITPALONE          223  /* weight palette row (child) */
 #define IDD_OBJLIST             224  /* object list */
 #define IDD_OBJLISTONE          225  /* object list row (child) */
+#define IDD_GLTFSAVE            226  /* the glTF save dialog's scale (child of the system's dialog) */
 
 /* ---- Menus (each holds one popup) ---- */
 #define IDM_TRACK               115  /* timeline "他" */
@@ -109,6 +110,7 @@
 #define ID_MOTION_LOAD_BVH              40004
 #define ID_MOTION_IMPORT                40039
 #define ID_MOTION_EXPORT                40041
+#define ID_MOTION_EXPORT_GLTF           40070
 /* menus 123 and 126, automatic weights */
 #define ID_WEIGHT_AUTO                  40042
 /* menu 125, weight pen */
@@ -365,5 +367,8 @@
 
 /* ---- 218 version dialog ---- */
 #define IDC_VERSION_NOTE                1374
+
+/* ---- 226 glTF save dialog's scale ---- */
+#define IDC_GLTFSAVE_SCALE              1375
 
 #endif

@@ -1,6 +1,8 @@
 // rigvane: the plug-in's core on the command line.
 //   rigvane bvh FILE [--frame R]   import a BVH capture, print it as JSON
 //   rigvane bvh-export IN OUT      import a capture, write its motion as BVH
+//   rigvane gltf DOC OUT [--scale S]                 a document as glTF 2.0
+//   rigvane pose DOC --motion NAME --frame R [--scale S]   its posed vertices
 #include <math.h>
 #include <signal.h>
 #include <stdio.h>
@@ -15,14 +17,24 @@
 #include "anim/bvh_reader.h"
 #include "anim/motion.h"
 #include "base/codepage.h"
+#include "export/gltf_export.h"
+#include "export/gltf_writer.h"
+#include "host/host_table.h"
+#include "mesh/obj.h"
+#include "mesh/objvert.h"
 #include "model/bone.h"
 #include "model/model.h"
+#include "persist/document_schema.h"
+#include "refhost/refhost.h"
+#include "refhost/xml_file.h"
 
 namespace {
 
 const char kHelp[] =
     "usage: rigvane bvh FILE [--frame R]\n"
     "       rigvane bvh-export IN OUT\n"
+    "       rigvane gltf DOC OUT [--scale S]\n"
+    "       rigvane pose DOC --motion NAME --frame R [--scale S]\n"
     "       rigvane --help\n"
     "\n"
     "Imports the BVH capture FILE into an empty model exactly as the plug-in's\n"
@@ -47,27 +59,29 @@ const char kHelp[] =
     "has translation keys, every frame as the motion plays it. OUT is replaced\n"
     "only once the whole file is written. Exit status: 0 written; 1 IN was refused\n"
     "or has no motion, or OUT could not be written (OUT is then as it was; the\n"
-    "messages go to standard error); 2 a usage error.\n";
+    "messages go to standard error); 2 a usage error.\n"
+    "\n"
+    "gltf opens the reference-host document file DOC as the plug-in does and\n"
+    "writes it to OUT as the plug-in's glTF export does: OUT ending in .gltf\n"
+    "gets JSON with its buffer beside it (the same name with .bin), any other\n"
+    "name a binary .glb. S: metres per host unit (default 0.002). It prints\n"
+    "{meshes, joints, animations, morph_targets, over_four, skipped}: over_four\n"
+    "counts vertices with more than four influences (the four strongest were\n"
+    "kept), skipped the bound objects without a face to write. Exit status: 0\n"
+    "written; 1 DOC was refused, had nothing to write or OUT could not be\n"
+    "written (OUT is then as it was); 2 a usage error.\n"
+    "\n"
+    "pose opens DOC the same way and prints the plug-in's own skinned vertex\n"
+    "positions at frame R of motion NAME (UTF-8), in the space and units of the\n"
+    "glTF file that gltf writes with the same S, with each morph target weighted\n"
+    "by its track: {motion, frame, rate, time, objects: [{name, visible,\n"
+    "positions: [[x, y, z], ...]}]}, one entry per mesh of the glTF file,\n"
+    "positions in the host's vertex order; time is the animation's time of\n"
+    "frame R, in seconds. Exit status: 0; 1 DOC was refused; 2 a usage error,\n"
+    "no such motion, or R outside its start and end frame.\n";
 
 // The reader's messages, shown only when the file is refused.
 void Collect(void* user, const char* text) { *static_cast<std::string*>(user) += AnsiToUtf8(text); }
-
-std::string Json(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char b[8];
-      snprintf(b, sizeof b, "\\u%04x", c);
-      out += b;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 // JSON has no infinity and no NaN: a value that is not finite (a pivot
 // whose scaled offsets add up beyond float, say) is written as null.
@@ -111,6 +125,120 @@ int ExportCommand(const char* in, const char* out) {
   return 0;
 }
 
+// A reference-host document opened as the plug-in opens it: its stored
+// data read, a motion made when it has none, the records bound to the
+// document's objects and posed.
+bool OpenDocument(const char* path, DL_MODEL* model) {
+  if (!BindHostFunctions(RefHostLookup, nullptr)) return false;
+  RefHostReset();
+  std::string error;
+  if (!LoadDocumentFile(RefHost().document, path, &error)) {
+    fprintf(stderr, "rigvane: %s: %s\n", path, error.c_str());
+    return false;
+  }
+  model->document = RefHost().document;
+  ReadDocument(model, &RefHost().document->plugin_data);
+  if (!model->motions.empty()) model->MakeCurrentMotion(model->motions[0]);
+  else model->NewNamedMotion();
+  model->FinishLoading();
+  return true;
+}
+
+// Reads "--scale S" at argv[i]; false for anything else.
+bool ScaleOption(int argc, char** argv, int* i, float* scale) {
+  if (strcmp(argv[*i], "--scale") != 0 || *i + 1 >= argc) return false;
+  char* end;
+  double v = strtod(argv[++*i], &end);
+  *scale = static_cast<float>(v);
+  return *end == '\0' && end != argv[*i] && GltfScaleUsable(*scale);
+}
+
+int GltfCommand(int argc, char** argv) {
+  if (argc < 4) return Usage("expected: gltf DOC OUT [--scale S]");
+  float scale = GLTF_DEFAULT_SCALE;
+  for (int i = 4; i < argc; ++i)
+    if (!ScaleOption(argc, argv, &i, &scale)) return Usage("gltf takes --scale S, a positive number");
+#ifdef SIGXFSZ
+  signal(SIGXFSZ, SIG_IGN);
+#endif
+  DL_MODEL model;
+  if (!OpenDocument(argv[2], &model)) return 1;
+  GLTF_SUMMARY summary;
+  const DL_MOT* bad = nullptr;
+  GLTF_RESULT r = ExportGltf(&model, argv[3], scale, &summary, &bad);
+  switch (r) {
+    case GLTF_WRITTEN:
+      printf("{\"meshes\": %d, \"joints\": %d, \"animations\": %d, \"morph_targets\": %d, \"over_four\": %d, "
+             "\"skipped\": %d}\n",
+             summary.meshes, summary.joints, summary.animations, summary.morph_targets, summary.over_four,
+             summary.skipped);
+      return 0;
+    case GLTF_EMPTY: fprintf(stderr, "rigvane: %s has neither a mesh nor a bone to write\n", argv[2]); break;
+    case GLTF_BAD_RATE:
+      fprintf(stderr, "rigvane: motion %s: its rate %g gives no time\n", AnsiToUtf8(bad->name).c_str(), bad->rate);
+      break;
+    case GLTF_NOT_FINITE: fprintf(stderr, "rigvane: a value passes what a float holds at this scale\n"); break;
+    case GLTF_TOO_LARGE: fprintf(stderr, "rigvane: more than a glTF file can hold\n"); break;
+    default: fprintf(stderr, "rigvane: %s could not be written\n", argv[3]); break;
+  }
+  return 1;
+}
+
+int PoseCommand(int argc, char** argv) {
+  if (argc < 3) return Usage("expected: pose DOC --motion NAME --frame R [--scale S]");
+  const char* name = nullptr;
+  double frame = 0;
+  bool framed = false;
+  float scale = GLTF_DEFAULT_SCALE;
+  for (int i = 3; i < argc; ++i) {
+    if (strcmp(argv[i], "--motion") == 0 && i + 1 < argc) {
+      name = argv[++i];
+    } else if (strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
+      char* end;
+      frame = strtod(argv[++i], &end);
+      if (*end != '\0' || end == argv[i] || !isfinite(frame)) return Usage("--frame takes a number");
+      framed = true;
+    } else if (!ScaleOption(argc, argv, &i, &scale)) {
+      return Usage("pose takes --motion NAME --frame R [--scale S]");
+    }
+  }
+  if (name == nullptr || !framed) return Usage("pose needs --motion NAME and --frame R");
+  DL_MODEL model;
+  if (!OpenDocument(argv[2], &model)) return 1;
+  DL_MOT* motion = model.FindMotionByName(Utf8ToAnsi(name).c_str());
+  if (motion == nullptr) {
+    fprintf(stderr, "rigvane: %s has no motion %s\n", argv[2], name);
+    return 2;
+  }
+  if (!(frame >= motion->start_frame && frame <= motion->end_frame)) {
+    fprintf(stderr, "rigvane: frame %g is outside %g ... %g\n", frame, motion->start_frame, motion->end_frame);
+    return 2;
+  }
+  // The motion as it plays: the blend of the morph targets by their
+  // tracks, whatever the morph panel shows.
+  model.MakeCurrentMotion(motion);
+  motion->SetCurrentFrame(static_cast<float>(frame));
+  for (DL_OBJ* o : model.objects) o->SetFlag(OBJ_MORPH_EDIT, false);
+  model.FullPoseUpdate();
+  char head[160];
+  snprintf(head, sizeof head, "\"frame\": %.9g, \"rate\": %s, \"time\": %.9g", frame, Number(motion->rate).c_str(),
+           (frame - motion->start_frame) / motion->rate);
+  std::string out = "{\"motion\": " + JsonString(name) + ", " + head + ", \"objects\": [";
+  bool first = true;
+  for (const DL_OBJ* o : ExportedObjects(&model)) {
+    char object_name[1024] = "";
+    MQObj_GetName(o->source, object_name, sizeof object_name);
+    out += (first ? "" : ", ") + std::string("{\"name\": ") + JsonString(AnsiToUtf8(object_name)) +
+           ", \"visible\": " + (o->HasFlag(OBJ_VISIBLE_IN_POSE) ? "true" : "false") + ", \"positions\": [";
+    for (size_t v = 0; v < o->vertices.size(); ++v) out += (v ? ", " : "") + Vec(o->vertices[v]->skinned_pos * scale);
+    out += "]}";
+    first = false;
+  }
+  out += "]}\n";
+  fputs(out.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +250,8 @@ int main(int argc, char** argv) {
     if (argc != 4) return Usage("expected: bvh-export IN OUT");
     return ExportCommand(argv[2], argv[3]);
   }
+  if (argc >= 2 && strcmp(argv[1], "gltf") == 0) return GltfCommand(argc, argv);
+  if (argc >= 2 && strcmp(argv[1], "pose") == 0) return PoseCommand(argc, argv);
   if (argc < 3 || strcmp(argv[1], "bvh") != 0) return Usage("expected: bvh FILE [--frame R]");
   const char* path = argv[2];
   bool posed = false;
@@ -172,7 +302,7 @@ int main(int argc, char** argv) {
                     ", \"bones\": [";
   for (size_t i = 0; i < bones.size(); ++i) {
     const DL_BONE* b = bones[i];
-    out += (i ? ", " : "") + std::string("{\"name\": ") + Json(AnsiToUtf8(b->name)) +
+    out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(AnsiToUtf8(b->name)) +
            ", \"parent\": " + std::to_string(b->parent != nullptr ? index_of(b->parent) : -1) +
            ", \"pivot\": " + Vec(b->pivot) + ", \"target\": " + Vec(b->target) + ", \"roll\": " + Vec(b->roll) + "}";
   }

@@ -17,6 +17,7 @@
 #include "base/umess.h"
 #include "controller/clipboard_commands.h"
 #include "controller/dlmain.h"
+#include "export/gltf_export.h"
 #include "host/host_table.h"
 #include "mesh/obj.h"
 #include "mesh/weight_paint.h"
@@ -124,6 +125,65 @@ bool ExportBones(DLMAIN* c) {
   return false;
 }
 
+// The name the glTF save dialog starts with: the document's, with .glb.
+void GltfStartName(const DLMAIN* c, char (&path)[1024]) {
+  std::string stem = FileStem(c->document_path);
+  std::string name = (stem.empty() ? std::string("untitled") : stem) + ".glb";
+  size_t folder = 0;
+  for (size_t i = 0; c->document_path[i] != '\0'; ++i) {
+    unsigned char ch = static_cast<unsigned char>(c->document_path[i]);
+    if (IsLeadByte(ch) && c->document_path[i + 1] != '\0') {
+      ++i;
+      continue;
+    }
+    if (ch == '\\' || ch == '/' || ch == ':') folder = i + 1;
+  }
+  std::string start = std::string(c->document_path, folder) + name;
+  CopyText(path, sizeof path, start.size() < sizeof path ? start.c_str() : name.c_str());
+}
+
+void LogGltf(GLTF_RESULT r, const char* path, float scale, const GLTF_SUMMARY& s, const DL_MOT* bad) {
+  switch (r) {
+    case GLTF_WRITTEN:
+      DLLog("%s を書き出しました(メッシュ%d, ジョイント%d, アニメーション%d, モーフターゲット%d, "
+            "5つ以上のウェイトを持つ頂点%d, 面のないオブジェクト%d)",
+            path, s.meshes, s.joints, s.animations, s.morph_targets, s.over_four, s.skipped);
+      break;
+    case GLTF_EMPTY: DLLog("書き出すメッシュもボーンもありません"); break;
+    case GLTF_BAD_SCALE: DLLog("スケール(%g)では書き出せません", static_cast<double>(scale)); break;
+    case GLTF_BAD_RATE:
+      DLLog("モーション「%s」の再生レート(%f)では書き出せません", bad->name, static_cast<double>(bad->rate));
+      break;
+    case GLTF_NOT_FINITE:
+      DLLog("スケール(%g)では値が大きすぎて書き出せません", static_cast<double>(scale));
+      break;
+    case GLTF_TOO_LARGE: DLLog("glTFファイルに入りきりません"); break;
+    default: DLLog("%s に書き込めませんでした", path); break;
+  }
+}
+
+// "glTF書き出し...": the save dialog with its scale, then the whole
+// document written. A host event during the dialog that closes the
+// document or replaces the model's records counts as Cancel.
+bool ExportGltfCommand(DLMAIN* c) {
+  if (c->model->first_bone == nullptr && ExportedObjects(c->model).empty()) {
+    DLLog("書き出すメッシュもボーンもありません");
+    return false;
+  }
+  char path[1024];
+  GltfStartName(c, path);
+  float scale = c->gltf_scale;
+  uint32_t generation = c->model_generation;
+  if (!ChooseSaveGltfFile(c->main_window, path, sizeof path, &scale)) return false;
+  if (c->model == nullptr || c->model_generation != generation) return false;
+  c->gltf_scale = scale;
+  GLTF_SUMMARY summary;
+  const DL_MOT* bad = nullptr;
+  GLTF_RESULT r = ExportGltf(c->model, path, scale, &summary, &bad);
+  LogGltf(r, path, scale, summary, bad);
+  return false;
+}
+
 bool ImportMotion(DLMAIN* c) {
   char path[1024] = "";
   if (!ChooseFile(c, false, path) || !ImportMotionFile(c->model, path, Log())) return false;
@@ -216,6 +276,7 @@ const COMMAND kCommands[] = {
     {40038, [](DLMAIN* c, DL_MODEL*) { return ExportBones(c); }, 0},
     {40039, [](DLMAIN* c, DL_MODEL*) { return ImportMotion(c); }, RULE_R | RULE_U},
     {40041, [](DLMAIN* c, DL_MODEL*) { return ExportMotion(c); }, 0},
+    {40070, [](DLMAIN* c, DL_MODEL*) { return ExportGltfCommand(c); }, 0},
 };
 
 const COMMAND* FindCommand(int id) {

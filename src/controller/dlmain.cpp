@@ -2,6 +2,7 @@
 
 #include "anim/motion.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "controller/clipboard_commands.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"
@@ -192,11 +193,12 @@ void DLMAIN::OnHostMinimize(MQDocument doc, BOOL minimised) {
 
 // ---- documents
 
-void DLMAIN::OnNewDocument(MQDocument doc, const char*, NEW_DOC_PARAM* param) {
+void DLMAIN::OnNewDocument(MQDocument doc, const char* filename, NEW_DOC_PARAM* param) {
   if (!enabled) return;
   StopPlayback();
   DLLog("OnNewDocument");
   document = doc;
+  CopyText(document_path, sizeof document_path, filename);
   bone_changed = TRUE;
   if (model != nullptr) {
     // A host that opens without closing first: the old data goes.
@@ -255,9 +257,11 @@ void DLMAIN::OnEndDocument(MQDocument doc) {
   RedrawAndRefresh();
 }
 
-void DLMAIN::OnSaveDocument(MQDocument doc, const char*, SAVE_DOC_PARAM* param) {
+void DLMAIN::OnSaveDocument(MQDocument doc, const char* filename, SAVE_DOC_PARAM* param) {
   if (!enabled) return;
   DLLog("OnSaveDocument");
+  // Saved under another name: that is the document's name from now on.
+  if (filename != nullptr && filename[0] != '\0') CopyText(document_path, sizeof document_path, filename);
   if (model == nullptr) return;
   PointModelAt(doc);
   StopPlayback();

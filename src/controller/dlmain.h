@@ -11,6 +11,7 @@
 
 #include "controller/panels.h"
 #include "controller/tools.h"
+#include "export/gltf_export.h"
 #include "host/plugin_classes.h"
 #include "math/vector.h"
 #include "model/undo_buffer.h"
@@ -152,6 +153,10 @@ class DLMAIN : public MQCommandPlugin {
   MQDocument document = nullptr;
   DL_MODEL* model = nullptr;
   char help_path[1024] = "";
+  // The open document's file as the host named it (empty for a new one):
+  // the exports start from its name.
+  char document_path[1024] = "";
+  float gltf_scale = GLTF_DEFAULT_SCALE;  // metres per unit, registry "gltf_scale"
   BOOL enabled = TRUE;
   BOOL enabled_next = TRUE;
   BOOL initialized = FALSE;

@@ -80,5 +80,10 @@ void ShowHostWindow(void* window, bool show);
 // an existing one is replaced); false when cancelled.
 bool ChooseBvhFile(void* owner, char* path, size_t size);
 bool ChooseSaveBvhFile(void* owner, char* path, size_t size);
+// The glTF save dialog: path[size] holds the name it starts with and
+// receives the chosen one; *scale (metres per host unit) is shown below the
+// dialog's own controls and receives what the user left there, a positive
+// number. False when cancelled.
+bool ChooseSaveGltfFile(void* owner, char* path, size_t size, float* scale);
 // The object list takes the place of the host's object panel.
 void PanelsTakeHostPanelPlace(DL_PANELS* panels, void* host_panel);

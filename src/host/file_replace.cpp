@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -87,23 +88,50 @@ bool Replace(const char* from, const char* to) { return rename(from, to) == 0; }
 
 }  // namespace
 
-bool WriteFileReplacing(const char* path, const void* bytes, size_t size) {
+namespace {
+
+// Writes the bytes to a new file beside path; its name in *temp.
+bool WriteBeside(const char* path, const void* bytes, size_t size, std::string* temp) {
   if (path == nullptr || path[0] == '\0') return false;
   int mode = -1;
   if (Protected(path, &mode)) return false;
   // Beside the target, so that the last step is a rename within one
   // folder; a name already taken is never touched.
-  std::string temp;
   int fd = -1;
   for (int i = 0; i < 100 && fd < 0; ++i) {
-    temp = std::string(path) + (i == 0 ? "" : "." + std::to_string(i)) + ".tmp";
-    fd = CreateNew(temp.c_str(), mode);
+    *temp = std::string(path) + (i == 0 ? "" : "." + std::to_string(i)) + ".tmp";
+    fd = CreateNew(temp->c_str(), mode);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
   bool ok = WriteAll(fd, static_cast<const char*>(bytes), size);
   ok = Finish(fd) && ok;
-  if (ok) ok = Replace(temp.c_str(), path);
-  if (!ok) remove(temp.c_str());
+  if (!ok) remove(temp->c_str());
   return ok;
+}
+
+}  // namespace
+
+bool WriteFilesReplacing(const FILE_BYTES* files, int count) {
+  std::vector<std::string> temps;
+  for (int i = 0; i < count; ++i) {
+    std::string temp;
+    if (!WriteBeside(files[i].path, files[i].bytes, files[i].size, &temp)) {
+      for (const std::string& t : temps) remove(t.c_str());
+      return false;
+    }
+    temps.push_back(temp);
+  }
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    // After a failed rename the files not yet in place are removed.
+    if (ok) ok = Replace(temps[i].c_str(), files[i].path);
+    if (!ok) remove(temps[i].c_str());
+  }
+  return ok;
+}
+
+bool WriteFileReplacing(const char* path, const void* bytes, size_t size) {
+  FILE_BYTES file = {path, bytes, size};
+  return WriteFilesReplacing(&file, 1);
 }

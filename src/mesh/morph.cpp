@@ -134,18 +134,31 @@ bool DL_OBJ::SetMorphEdit(bool on) {
   return true;
 }
 
-void DL_OBJ::ApplyGroupLimits() {
+void LimitGroupWeights(const int32_t* groups, float* weights, size_t n) {
   // Group numbers are whatever the user typed: sum them by number.
   std::map<int32_t, float> sums;
-  for (const DL_MORPH* m : morphs)
-    if (m->group >= 0) sums[m->group] += m->weight;
-  for (DL_MORPH* m : morphs) {
-    if (m->group < 0) continue;
-    float s = sums[m->group];
-    if (s >= 1) m->weight *= 1 / s;
+  for (size_t i = 0; i < n; ++i)
+    if (groups[i] >= 0) sums[groups[i]] += weights[i];
+  for (size_t i = 0; i < n; ++i) {
+    if (groups[i] < 0) continue;
+    float s = sums[groups[i]];
+    if (s >= 1) weights[i] *= 1 / s;
   }
+}
+
+void DL_OBJ::ApplyGroupLimits() {
+  std::vector<int32_t> groups(morphs.size());
+  std::vector<float> weights(morphs.size());
+  for (size_t i = 0; i < morphs.size(); ++i) {
+    groups[i] = morphs[i]->group;
+    weights[i] = morphs[i]->weight;
+  }
+  LimitGroupWeights(groups.data(), weights.data(), morphs.size());
   float total = 0;
-  for (const DL_MORPH* m : morphs) total += m->weight;
+  for (size_t i = 0; i < morphs.size(); ++i) {
+    morphs[i]->weight = weights[i];
+    total += weights[i];
+  }
   base_weight = 1 - total;
 }
 

@@ -1,6 +1,7 @@
 // A morph target of an object.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "anim/mesh_tracks.h"
@@ -16,3 +17,8 @@ struct DL_MORPH {
   int32_t group = 0;
   TRACK_LIST<DL_MORPHTRACK> tracks;  // one per motion
 };
+
+// The group limit on the weights of n targets: in every group (a number of
+// 0 or more) whose weights add up to 1 or more, each weight is multiplied
+// by 1 / that sum.
+void LimitGroupWeights(const int32_t* groups, float* weights, size_t n);

@@ -126,7 +126,8 @@ void DLP_MOTLIST::OnCommand(int id, int code) {
     case ID_MOTION_DUPLICATE:
     case ID_MOTION_RESET:
     case ID_MOTION_IMPORT:
-    case ID_MOTION_EXPORT: owner->RunCommand(id); break;
+    case ID_MOTION_EXPORT:
+    case ID_MOTION_EXPORT_GLTF: owner->RunCommand(id); break;
     default: break;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 #include <shlobj.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -51,14 +53,56 @@ bool OpenFileDialog(HWND owner, char* path, size_t size, const char* title, cons
   return true;
 }
 
+namespace {
+
+// The hook of a save dialog with a number field: the field shows the
+// number when the dialog opens and must hold one when the user chooses OK.
+UINT_PTR CALLBACK NumberFieldHook(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    NUMBER_FIELD* field = reinterpret_cast<NUMBER_FIELD*>(reinterpret_cast<OPENFILENAMEA*>(lparam)->lCustData);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(field));
+    char text[32];
+    snprintf(text, sizeof text, "%g", static_cast<double>(field->value));
+    SetDlgItemTextA(dialog, field->edit_id, text);
+    return TRUE;
+  }
+  if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lparam)->code != CDN_FILEOK) return 0;
+  NUMBER_FIELD* field = reinterpret_cast<NUMBER_FIELD*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+  char text[64] = "";
+  GetDlgItemTextA(dialog, field->edit_id, text, sizeof text);
+  char* end;
+  float v = strtof(text, &end);
+  while (*end == ' ') ++end;
+  if (end != text && *end == '\0' && v > 0 && v <= 3.4e38f) {
+    field->value = v;
+    return 0;
+  }
+  // Not a number the export can use: the dialog stays, at the field.
+  MessageBeep(MB_ICONWARNING);
+  HWND edit = GetDlgItem(dialog, field->edit_id);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
+  return 1;
+}
+
+}  // namespace
+
 bool SaveFileDialog(HWND owner, char* path, size_t size, const char* title, const char* filter, int filter_index,
-                    const char* default_extension) {
+                    const char* default_extension, NUMBER_FIELD* field) {
   if (path == nullptr || size == 0) return false;
   std::vector<char> name(size > MAX_PATH ? size : MAX_PATH, '\0');
   CopyText(name.data(), name.size(), path);
   OPENFILENAMEA ofn = FileDialogRecord(owner, name.data(), name.size(), title, filter, filter_index);
   ofn.lpstrDefExt = default_extension;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (field != nullptr) {
+    ofn.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+    ofn.hInstance = field->module;
+    ofn.lpTemplateName = MAKEINTRESOURCEA(field->template_id);
+    ofn.lpfnHook = NumberFieldHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(field);
+  }
   BOOL chosen;
   {
     MODAL_SCOPE scope(owner);

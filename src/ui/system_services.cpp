@@ -1,11 +1,13 @@
 // The window-system services the controller uses: key state, questions,
-// the shell, the host's own object panel and the BVH file dialogs.
+// the shell, the host's own object panel and the BVH and glTF file dialogs.
 #include <windows.h>
 
 #include <shellapi.h>
 #include <string.h>
 
 #include "controller/panels.h"
+#include "host/plugin_entry.h"
+#include "resources/ids.h"
 #include "ui/file_dialogs.h"
 #include "ui/modal.h"
 
@@ -64,4 +66,13 @@ bool ChooseBvhFile(void* owner, char* path, size_t size) {
 bool ChooseSaveBvhFile(void* owner, char* path, size_t size) {
   if (size > 0) path[0] = '\0';
   return SaveFileDialog(static_cast<HWND>(owner), path, size, "BVH Save", "*.bvh\0*.bvh\0\0", 1, "bvh");
+}
+
+bool ChooseSaveGltfFile(void* owner, char* path, size_t size, float* scale) {
+  NUMBER_FIELD field = {static_cast<HINSTANCE>(GetModuleInstance()), IDD_GLTFSAVE, IDC_GLTFSAVE_SCALE, *scale};
+  if (!SaveFileDialog(static_cast<HWND>(owner), path, size, "glTF Save", "*.glb\0*.glb\0*.gltf\0*.gltf\0\0", 1, "glb",
+                      &field))
+    return false;
+  *scale = field.value;
+  return true;
 }

@@ -103,6 +103,52 @@ TEST_F(ExchangeTest, MotionExportWritesAFileAndChangesNothing) {
   EXPECT_EQ(NewUndoSteps(), 0);
 }
 
+// "glTF書き出し...": the save dialog starts from the document's name and the
+// remembered scale; the whole document is written, the scale kept for the
+// next time, nothing in the model changes, and one line says what was
+// written.
+TEST_F(ExchangeTest, GltfExportWritesTheDocumentAndChangesNothing) {
+  for (int v = 0; v < m->objects[0]->VertexCount(); ++v) m->objects[0]->SetVertexWeightForBone(v, hip, 1);
+  Save();  // the document is "a.mqo" from now on
+  std::string glb = files.Name(".glb");
+  // Cancelled: nothing.
+  Mark();
+  ASSERT_TRUE(plugin->RunCommand(40070));
+  EXPECT_EQ(NewDialogs(), 1);
+  EXPECT_EQ(FakeUi().gltf_start_name, "a.glb");
+  EXPECT_FLOAT_EQ(FakeUi().gltf_scale_shown, GLTF_DEFAULT_SCALE);
+  FakeUi().save_gltf_path = glb;
+  FakeUi().gltf_scale = 0.01f;
+  ASSERT_TRUE(plugin->RunCommand(40070));
+  EXPECT_EQ(NewUndoSteps(), 0);
+  EXPECT_FALSE(RefreshedAny());
+  EXPECT_TRUE(FileExists(glb));
+  EXPECT_TRUE(Logged(glb + " を書き出しました(メッシュ1, ジョイント2, アニメーション1, モーフターゲット0, "
+                           "5つ以上のウェイトを持つ頂点0, 面のないオブジェクト0)"));
+  EXPECT_FLOAT_EQ(plugin->gltf_scale, 0.01f);
+  ASSERT_TRUE(plugin->RunCommand(40070));
+  EXPECT_FLOAT_EQ(FakeUi().gltf_scale_shown, 0.01f);
+  // The scale is a setting.
+  Send(EV_SHUTDOWN);
+  uint32_t type;
+  const uint8_t* bytes;
+  size_t size;
+  ASSERT_TRUE(UregTestGetRaw("Software\\Zenta\\MQRigvane", "gltf_scale", &type, &bytes, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes)), "0.00999999978");
+}
+
+TEST_F(ExchangeTest, GltfExportReportsWhatItCannotWrite) {
+  std::string missing = files.base + ".missing/out.glb";
+  FakeUi().save_gltf_path = missing;
+  ASSERT_TRUE(plugin->RunCommand(40070));
+  EXPECT_TRUE(Logged(missing + " に書き込めませんでした"));
+  m->current_motion->rate = 0;
+  FakeUi().save_gltf_path = files.Name(".glb");
+  ASSERT_TRUE(plugin->RunCommand(40070));
+  EXPECT_TRUE(Logged(std::string("モーション「") + m->current_motion->name + "」の再生レート(0.000000)では書き出せません"));
+  EXPECT_FALSE(FileExists(FakeUi().save_gltf_path));
+}
+
 TEST_F(ExchangeTest, MotionImportMakesACurrentMotionWithOneUndoStep) {
   DL_MOT* first = m->current_motion;
   // Cancelled, then a file whose joints match no bone: nothing.

@@ -100,3 +100,11 @@ bool ChooseScripted(const std::string& answer, char* path, size_t size) {
 bool ChooseBvhFile(void*, char* path, size_t size) { return ChooseScripted(FakeUi().bvh_path, path, size); }
 
 bool ChooseSaveBvhFile(void*, char* path, size_t size) { return ChooseScripted(FakeUi().save_bvh_path, path, size); }
+
+bool ChooseSaveGltfFile(void*, char* path, size_t size, float* scale) {
+  FakeUi().gltf_start_name = path;
+  FakeUi().gltf_scale_shown = *scale;
+  if (!ChooseScripted(FakeUi().save_gltf_path, path, size)) return false;
+  *scale = FakeUi().gltf_scale;
+  return true;
+}

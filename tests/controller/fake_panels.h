@@ -18,6 +18,8 @@ struct FAKE_UI {
   bool command_panel_fails = false;
   std::string bvh_path;       // empty: the file dialog is cancelled
   std::string save_bvh_path;  // the same for the dialog of a file to write
+  std::string save_gltf_path; // the same for the glTF save dialog
+  float gltf_scale = 0.002f;  // what the user leaves in its scale field
   // Runs while a file dialog is open (a host event meanwhile, say).
   std::function<void()> during_file_dialog;
   // Runs while a question is open, before it is answered.
@@ -46,6 +48,8 @@ struct FAKE_UI {
   std::vector<std::string> opened;
   int dialogs_run = 0;
   int file_dialogs = 0;
+  std::string gltf_start_name;  // what the glTF save dialog showed
+  float gltf_scale_shown = 0;
   int host_panel_shows = 0;
   int host_panel_hides = 0;
   int host_panel_takeovers = 0;

@@ -106,6 +106,8 @@ const uint32_t kSizableTool = WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT
 const uint32_t kModalSysMenu = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 const uint32_t kChild = WS_CHILD | DS_SETFONT;
 const uint32_t kTool = WS_EX_TOOLWINDOW;
+// A part of a system dialog (the glTF save dialog's scale).
+const uint32_t kDialogPart = kChild | 0x400 /* DS_CONTROL */ | 0x4 /* DS_3DLOOK */ | 0x04000000 /* WS_CLIPSIBLINGS */;
 
 std::vector<Template> Templates() {
   return {
@@ -383,6 +385,9 @@ std::vector<Template> Templates() {
         {IDOK, kDefPush, "OK", 55, 32, 50, 14}},
        {}},
       {106, kSizableTool, kTool, "デバッグ", 86, 153, {}, {}},
+      {226, kDialogPart, 0, "", 220, 22,
+       {{kNoId, kLabel, "スケール(1単位のメートル):", 7, 6, 130, 10}, {1375, kEdit, "", 140, 4, 60, 13}},
+       {}},
   };
 }
 
@@ -418,7 +423,7 @@ std::vector<MenuSpec> Menus() {
       {121, "モーフ", {{40040, "複製"}}},
       {122, "モーション",
        {{40003, "モーション複製"}, {40012, "モーションのリセット"}, kSeparator, {40004, "BVH読み込み"},
-        {40039, "モーションインポート"}, {40041, "モーションエクスポート"}}},
+        {40039, "モーションインポート"}, {40041, "モーションエクスポート"}, {40070, "glTF書き出し..."}}},
       {123, "頂点ウェイト", {{40042, "適用"}}},
       {124, "オプション",
        {{40027, "オプション"}, {40028, "フリーズ"}, {40030, "マテリアル設定"}, kSeparator, {40016, "ヘルプ"},

@@ -119,6 +119,31 @@ echo old >"$dir/full.bvh"
 "$tool" bvh-export "$dir/long.bvh" "$dir/full.bvh" || fail "the long file without a limit"
 [ "$(grep -c '' "$dir/full.bvh")" -gt 400 ] || fail "the long file was not written whole"
 
+# gltf and pose on a reference-host document: what each status means.
+doc=$(dirname "$0")/../scenarios/documents/rig.xml
+out=$("$tool" gltf "$doc" "$dir/rig.glb") || fail "gltf of a good document"
+echo "$out" | grep -q '"meshes": 2, "joints": 3, "animations": 2' || fail "gltf summary: $out"
+[ "$(head -c 4 "$dir/rig.glb")" = glTF ] || fail "not a .glb"
+"$tool" gltf "$doc" "$dir/rig.gltf" --scale 0.5 >/dev/null || fail "gltf as JSON"
+grep -q '"uri":"rig.bin"' "$dir/rig.gltf" || fail "the .gltf names its buffer"
+[ -s "$dir/rig.bin" ] || fail "no buffer beside the .gltf"
+for bad in "gltf" "gltf $doc" "gltf $doc $dir/x.glb --scale 0" "gltf $doc $dir/x.glb --scale -1" \
+           "gltf $doc $dir/x.glb --scale x" "pose $doc --frame 1" "pose $doc --motion walk" \
+           "pose $doc --motion walk --frame x"; do
+  # shellcheck disable=SC2086
+  "$tool" $bad >/dev/null 2>&1; [ $? -eq 2 ] || fail "'$bad' is not status 2"
+done
+"$tool" gltf "$dir/none.xml" "$dir/x.glb" 2>/dev/null; [ $? -eq 1 ] || fail "a missing document is not status 1"
+echo old >"$dir/locked.glb"
+chmod 444 "$dir/locked.glb"
+"$tool" gltf "$doc" "$dir/locked.glb" 2>/dev/null; [ $? -eq 1 ] || fail "a read-only OUT is not status 1"
+[ "$(cat "$dir/locked.glb")" = old ] || fail "a read-only OUT was changed"
+"$tool" pose "$doc" --motion nothing --frame 1 2>/dev/null; [ $? -eq 2 ] || fail "an unknown motion is not status 2"
+"$tool" pose "$doc" --motion walk --frame 31 2>/dev/null; [ $? -eq 2 ] || fail "a frame past the end is not status 2"
+out=$("$tool" pose "$doc" --motion walk --frame 15 --scale 1) || fail "pose"
+echo "$out" | grep -q '^{"motion": "walk", "frame": 15, "rate": 30, "time": 0.5, "objects": \[{"name": "body", "visible": true, "positions": \[\[' ||
+  fail "pose: $(echo "$out" | cut -c1-200)"
+
 if [ -f "$data/bvh/dataset-2_walk_active_005.bvh" ]; then
   out=$("$tool" bvh "$data/bvh/dataset-2_walk_active_005.bvh" --frame 100) || fail "the walk capture"
   echo "$out" | grep -q '"frames": 205' || fail "walk frames"
