@@ -1,23 +1,28 @@
 #!/usr/bin/env python3
 """Assembles the release package from what the build and the tests made:
 
-    package_zip.py --dll Rigvane.dll --cxx COMPILER --out FOLDER
+    package_zip.py --dll Rigvane.dll --cxx COMPILER --strip STRIP --out FOLDER
                    --demo DIR --scenarios DIR --panels DIR --templates DIR
 
 writes FOLDER/Rigvane-VERSION.zip holding one folder Rigvane-VERSION/ with
-Rigvane.dll, readme.txt, help/ (the pages of help/ with the pictures that
-help/pictures.txt names, copied from the folders the tests wrote) and
-licenses/ (the licence texts of the runtime libraries linked into the DLL,
-from the Debian packages that hold them). Prints the zip's path. VERSION is
-the one the plug-in's version dialog shows, read from the DLL itself.
+Rigvane.dll (the build's, its symbols and debugging sections stripped),
+readme.txt, help/ (the pages of help/ with the pictures that
+help/pictures.txt names, copied from the folders the tests wrote, PNG files
+compressed again) and licenses/ (the licence texts of the runtime libraries
+linked into the DLL, from the Debian packages that hold them). Prints the
+zip's path and size. VERSION is the one the plug-in's version dialog shows,
+read from the DLL itself.
 """
 import argparse
 import os
 import re
 import subprocess
+import struct
 import sys
+import tempfile
 import time
 import zipfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HELP = os.path.join(ROOT, "help")
@@ -91,6 +96,42 @@ def licences(cxx):
     return out
 
 
+def stripped(dll, strip):
+    """The DLL without its symbol table and debugging sections (which the
+    build keeps for the tests' stack traces): a twentieth of the size."""
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "Rigvane.dll")
+        subprocess.run([strip, "--strip-all", "-o", out, dll], check=True)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+def recompressed(png):
+    """A PNG of the reference host (stored, not compressed: it writes its
+    pictures without a compression library) with its image data deflated
+    again; the pixels stay as they are."""
+    if png[:8] != b"\x89PNG\r\n\x1a\n":
+        return png
+    chunks, data, at = [], b"", 8
+    while at + 8 <= len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        body = png[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IDAT":
+            data += body
+        else:
+            chunks.append((kind, body))
+    # The image data goes back in one chunk, before the closing one.
+    at_end = [i for i, (kind, _) in enumerate(chunks) if kind == b"IEND"]
+    if not data or not at_end:
+        return png
+    chunks.insert(at_end[0], (b"IDAT", zlib.compress(zlib.decompress(data), 9)))
+    out = png[:8]
+    for kind, body in chunks:
+        out += struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return out if len(out) < len(png) else png
+
+
 def windows_text(path):
     """A text file as Windows editors read it: UTF-8 with a byte order mark,
     lines ending in CR LF."""
@@ -103,6 +144,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--dll", required=True)
     p.add_argument("--cxx", required=True, help="the i686 C++ compiler the DLL was linked with")
+    p.add_argument("--strip", required=True, help="the i686 strip")
     p.add_argument("--out", required=True)
     for kind in KINDS:
         p.add_argument("--" + kind, required=True)
@@ -110,7 +152,7 @@ def main():
 
     version = version_of(a.dll)
     top = "Rigvane-%s/" % version
-    files = [(top + "Rigvane.dll", open(a.dll, "rb").read())]
+    files = [(top + "Rigvane.dll", stripped(a.dll, a.strip))]
     files.append((top + "readme.txt", windows_text(os.path.join(HELP, "readme.txt"))))
     for name in sorted(os.listdir(HELP)):
         if name.endswith((".html", ".css")):
@@ -124,7 +166,7 @@ def main():
             missing.append("  %s (for img/%s): made by %s" % (source, name, maker))
             continue
         with open(source, "rb") as f:
-            files.append((top + "help/img/" + name, f.read()))
+            files.append((top + "help/img/" + name, recompressed(f.read())))
     if missing:
         fail("pictures missing:\n" + "\n".join(missing))
     for name, path in licences(a.cxx):

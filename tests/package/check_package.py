@@ -204,7 +204,7 @@ def main():
     base = os.path.join(a.unpack, top)
 
     dll = subprocess.run(["sh", os.path.join(ROOT, "tests", "win32", "check_dll.sh"), os.path.join(base, "Rigvane.dll"),
-                          a.objdump, "i686"], capture_output=True, text=True)
+                          a.objdump, "i686"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C"))
     if dll.returncode != 0:
         faults.append("Rigvane.dll: " + (dll.stderr or dll.stdout).strip())
 

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Plays open_help.scn against the package that the test "package" unpacked:
 #
-#   open_help.sh WINE_LOADER WINESERVER refhost.exe PLUGIN.dll UNPACKED OUTPUT
+#   open_help.sh WINE_LOADER WINESERVER refhost.exe PLUGIN UNPACKED OUTPUT
 #
-# UNPACKED holds the package's one folder Rigvane-VERSION; the playable
+# PLUGIN is the plug-in the host loads: "packaged" for the package's own
+# Rigvane.dll, or a DLL's path. UNPACKED holds the package's one folder
+# Rigvane-VERSION; the playable
 # script is written beside OUTPUT, which receives what run_scenario.sh
 # writes (log.txt, result.txt). Exits 0 when every step passed.
 set -u
@@ -23,4 +25,7 @@ replacement=$(printf '%s' "$quoted" | sed 's|[\\&|]|\\&|g')
 mkdir -p "$(dirname "$out")"
 script="$(dirname "$out")/open_help.scn"
 sed "s|@PACKAGE@|$replacement|g" "$here/open_help.scn" >"$script"
-exec sh "$here/../scenarios/run_scenario.sh" "$1" "$2" "$3" "$4" "$script" "$out"
+cp "$here/../scenarios/layout.inc" "$(dirname "$out")/layout.inc"
+plugin=$4
+[ "$plugin" = packaged ] && plugin="$package/Rigvane.dll"
+exec sh "$here/../scenarios/run_scenario.sh" "$1" "$2" "$3" "$plugin" "$script" "$out"
