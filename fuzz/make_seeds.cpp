@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "mesh/morph.h"
+#include "mesh/mtl.h"
+#include "mesh/objweit.h"
 #include "model/clipboard.h"
 #include "persist/document_schema.h"
 #include "persist/model_snapshot.h"
@@ -40,6 +43,23 @@ int main(int argc, char** argv) {
   o->SetVertexWeightForBone(1, a, 0.5f);
   o->SetVertexWeightForBone(1, b, 0.5f);
   o->tracks.current->visibility.SetKey(2, DL_VALUE::Step(0));
+  // Something of every kind the document stores: a morph target moving a
+  // vertex, keyed; a palette slot; a locked group; material keys; bone
+  // flags and a mirror pair; the motion's bone.
+  DL_MORPH* t = o->NewMorph();
+  o->vertices[2]->target_pos[t->index] = VEC3(0.5f, 1.25f, -0.1f);
+  o->vertices[3]->base_pos = VEC3(2, 0.5f, 0);
+  t->tracks.current->weight.SetKey(4, DL_VALUE::Float(0.75f));
+  o->palette[1].CopyExactly(o->vertices[1]->weights);
+  o->weight_groups[0]->flags &= ~OBJWEIT_EDITABLE;
+  DL_MTLTRACK* mt = m->materials[0]->tracks.current;
+  mt->alpha.SetKey(1, DL_VALUE::Float(0.5f));
+  mt->colour.SetKey(6, DL_VALUE::Color(RGBA8(10, 20, 30, 40)));
+  a->SetFlag(BONE_LOCK_PIVOT | BONE_SCL_ENABLED, true);
+  b->SetFlag(BONE_EXPANDED | BONE_EDIT_ALLOWED, false);
+  a->mirror.Set(b);
+  b->mirror.Set(a);
+  m->current_motion->bone.Set(b);
   m->current_motion->key_table.SelectAll();
 
   std::vector<uint8_t> bytes;

@@ -136,7 +136,8 @@ STEP_RESULT ExpectSame(STEP& s, bool same) {
       sections.insert(Arg(s, i));
     }
   }
-  if (sections.empty()) sections = {"current", "bone", "motion", "key", "object", "morph", "morph-key", "group", "weight"};
+  if (sections.empty())
+    sections = {"current", "bone", "motion", "key", "object", "morph", "morph-key", "shape", "group", "weight"};
   std::vector<std::string> a = Sections(it->second, sections), b = Sections(d, sections);
   bool equal = a.size() == b.size();
   for (size_t i = 0; equal && i < a.size(); ++i) equal = Alike(a[i], b[i], tolerance, except);

@@ -12,8 +12,10 @@
 #include "anim/frame.h"
 #include "anim/motion.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "host/host_table.h"
 #include "host/xml_element.h"
+#include "mesh/morph.h"
 #include "mesh/mtl.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -21,6 +23,7 @@
 #include "model/bone.h"
 #include "model/identifier.h"
 #include "model/model.h"
+#include "persist/document_flags.h"
 #include "persist/document_text.h"
 
 namespace {
@@ -51,18 +54,69 @@ struct GROUP_LOOKUP {
   }
 };
 
+// Every morph target gives every vertex of its object a position, listed
+// in the document or not: a document of a few bytes per target could ask
+// for any amount of memory. Targets beyond this many positions in all (a
+// hundred megabytes of them) are not read.
+const size_t kMaxTargetPositions = size_t{1} << 23;
+
+// A weight list stored with "norm" 1 is kept as it is when its weights sum
+// to 1 this closely; normalising it again could change its last bits.
+const float kNormalizedSum = 1e-4f;
+
+// How a vertex's weights were stored: without "norm" (the format's first
+// form, normalised on reading), or with it.
+enum : int8_t { NORM_ABSENT = -1, NORM_NO = 0, NORM_YES = 1 };
+
+struct WEIGHED {
+  DL_OBJ* object;
+  std::vector<int8_t> norm;  // per vertex
+};
+
 struct READER {
   DL_MODEL* model;
   std::unordered_map<int32_t, DL_BONE*> by_id;  // the first bone read with each identifier
   std::vector<DL_BONE*> read;                   // in reading order
-  std::vector<DL_OBJ*> weighed;                 // objects whose weights were read
+  std::vector<WEIGHED> weighed;                 // objects whose weights were read
+  std::unordered_map<int, DL_OBJ*> by_index;    // the first object bound by each stored "index"
+  size_t target_positions = 0;
+  bool motion_renumbered = false;  // a motion took a fresh identifier
 
   void Bone(MQXmlElement e);
   void Object(MQXmlElement e);
+  void Shapes(MQXmlElement e, DL_OBJ* o);
+  void Palette(MQXmlElement e, DL_OBJ* o, const GROUP_LOOKUP& groups);
   void Motion(MQXmlElement e);
+  void BoneTrack(MQXmlElement e, DL_MOTBONE* t);
+  void ObjectTrack(MQXmlElement e, DL_MOT* m);
+  void MaterialTrack(MQXmlElement e, DL_MOT* m);
   void Channel(MQXmlElement e, DL_CHANNEL* c);
   void Finish();
 };
+
+// The weight entries under e, each with the group its identifier names.
+void ReadEntries(MQXmlElement e, const GROUP_LOOKUP& groups, DL_WEITLIST* list, std::vector<DL_VWEIT>* entries) {
+  entries->clear();
+  for (MQXmlElement w = XmlFirstChild(e, "vweit"); w != nullptr; w = XmlNextChild(e, "vweit", w)) {
+    DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
+    entries->push_back({GetFloat(w, "per", 0), g, list});
+  }
+  list->entries.insert(list->entries.end(), entries->begin(), entries->end());
+}
+
+// A list stored as normalised stays so when its weights say it is.
+void Settle(DL_WEITLIST* list, int8_t norm) {
+  list->flags = 0;
+  if (norm == NORM_ABSENT) {
+    list->Normalize();
+  } else if (norm == NORM_YES) {
+    float sum = 0;
+    for (const DL_VWEIT& e : list->entries) sum += e.per;
+    if (list->entries.empty() || !(sum >= 1 - kNormalizedSum && sum <= 1 + kNormalizedSum)) list->Normalize();
+    else list->flags = WEITLIST_NORMALIZED;
+  }
+  list->UpdateColour();
+}
 
 void READER::Bone(MQXmlElement e) {
   DL_BONE* b = new DL_BONE();
@@ -74,6 +128,9 @@ void READER::Bone(MQXmlElement e) {
   b->SetFlag(BONE_CONNECT, (GetInt(e, "connect", 0) & 1) != 0);
   b->SetFlag(BONE_IK_PIVOT, (GetInt(e, "ikpivot", 0) & 1) != 0);
   b->SetFlag(BONE_IK_TARGET, (GetInt(e, "iktarget", 0) & 1) != 0);
+  for (const FLAG_ATTRIBUTE& f : kBoneFlagAttributes) b->SetFlag(f.bit, GetBool(e, f.name, b->HasFlag(f.bit)));
+  int32_t mirror = GetInt(e, "mirror", 0);
+  if (mirror != 0) b->mirror.SetId(mirror);
   bool present;
   std::string range = Text(e, "attach_bound", &present);
   double r[2];
@@ -104,16 +161,20 @@ void READER::Object(MQXmlElement e) {
                       ? MQDoc_GetObject(model->document, index)
                       : nullptr;
   if (host == nullptr) return;  // unbound: dropped by the next synchronisation
+  by_index.emplace(index, o);
   o->object_uid = MQObj_GetIntValue(host, 260);
   o->source = host;
   o->SetFlag(OBJ_USE_WEIGHT, (GetInt(e, "use_weight", 1) & 1) != 0);
+  for (const FLAG_ATTRIBUTE& f : kObjectFlagAttributes) o->SetFlag(f.bit, GetBool(e, f.name, o->HasFlag(f.bit)));
   o->next_weit_id = GetInt(e, "make_objweit_id", 1);
   o->next_weit_col = GetInt(e, "make_objweit_col", 0);
   int32_t bone = GetInt(e, "obj_bone", 0);
   if (bone != 0) o->obj_bone.SetId(bone);
   o->RebuildVertexTable();
+  Shapes(e, o);
   if (o->HasFlag(OBJ_WEIGHTS_NOT_STORED)) return;
-  weighed.push_back(o);
+  weighed.push_back({o, std::vector<int8_t>(o->vertices.size(), NORM_ABSENT)});
+  std::vector<int8_t>& norm = weighed.back().norm;
   // The groups come first, so that each weight finds its group as it is
   // read; both keep their document order.
   for (MQXmlElement c = XmlFirstChild(e, "objweit"); c != nullptr; c = XmlNextChild(e, "objweit", c)) {
@@ -125,9 +186,10 @@ void READER::Object(MQXmlElement e) {
     RGBA8 col(255, 255, 255);
     if (const char* t = XmlAttrHostText(c, "col")) GetColour(t, 3, &col);
     g->col = col;
-    g->flags = OBJWEIT_EDITABLE;
+    g->flags = 0;
     if (GetInt(c, "show_flg", 1) & 1) g->flags |= OBJWEIT_SHOW;
     if (GetInt(c, "auto_flg", 1) & 1) g->flags |= OBJWEIT_AUTO;
+    if (GetInt(c, "edit_flg", 1) & 1) g->flags |= OBJWEIT_EDITABLE;
     g->auto_type = GetInt(c, "auto_type", 0);
     o->weight_groups.push_back(g);
   }
@@ -136,13 +198,67 @@ void READER::Object(MQXmlElement e) {
   for (MQXmlElement c = XmlFirstChild(e, "objvert"); c != nullptr; c = XmlNextChild(e, "objvert", c)) {
     int vert = GetInt(c, "vert", 0);
     if (vert < 0 || vert >= o->VertexCount()) continue;
-    DL_WEITLIST& list = o->vertices[vert]->weights;
-    entries.clear();
-    for (MQXmlElement w = XmlFirstChild(c, "vweit"); w != nullptr; w = XmlNextChild(c, "vweit", w)) {
-      DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
-      entries.push_back({GetFloat(w, "per", 0), g, &list});
+    if (const char* t = XmlAttrHostText(c, "norm")) norm[vert] = (ParseInt(t) & 1) != 0 ? NORM_YES : NORM_NO;
+    ReadEntries(c, groups, &o->vertices[vert]->weights, &entries);
+  }
+  Palette(e, o, groups);
+}
+
+// The base shape where the document lists it (elsewhere it is the host
+// object's), the targets where they list it (elsewhere they are the base),
+// the current target; then, as every synchronisation does, the host
+// object's shape goes into the current target, or into the base.
+void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
+  auto vertex = [o](MQXmlElement v) -> DL_OBJVERT* {
+    int at = GetInt(v, "vert", -1);
+    return at >= 0 && at < o->VertexCount() ? o->vertices[at] : nullptr;
+  };
+  for (MQXmlElement c = XmlFirstChild(e, "basevert"); c != nullptr; c = XmlNextChild(e, "basevert", c))
+    if (DL_OBJVERT* v = vertex(c)) v->base_pos = GetVec3(c, "pos", v->base_pos);
+  // The targets within the budget, each vertex's room for them made once.
+  size_t cost = o->vertices.size() + 1, targets = 0;
+  for (MQXmlElement c = XmlFirstChild(e, "morph"); c != nullptr; c = XmlNextChild(e, "morph", c)) {
+    if (cost > kMaxTargetPositions - target_positions) {
+      DLLog("morph targets beyond %u positions are not read", static_cast<unsigned>(kMaxTargetPositions));
+      break;
     }
-    list.entries.insert(list.entries.end(), entries.begin(), entries.end());
+    target_positions += cost;
+    ++targets;
+  }
+  for (DL_OBJVERT* v : o->vertices) v->target_pos.reserve(targets);
+  MQXmlElement c = XmlFirstChild(e, "morph");
+  for (size_t k = 0; k < targets; ++k, c = XmlNextChild(e, "morph", c)) {
+    DL_MORPH* t = new DL_MORPH();
+    t->owner = o;
+    t->index = static_cast<int32_t>(o->morphs.size());
+    CopyText(t->name, sizeof t->name, Text(c, "name").c_str());
+    t->group = GetInt(c, "group", 0);
+    o->morphs.push_back(t);
+    for (DL_MOT* m : model->motions) t->tracks.Add(t, m);
+    t->tracks.Bind(model->current_motion);
+    for (DL_OBJVERT* v : o->vertices) v->target_pos.push_back(v->base_pos);
+    for (MQXmlElement p = XmlFirstChild(c, "morphvert"); p != nullptr; p = XmlNextChild(c, "morphvert", p))
+      if (DL_OBJVERT* v = vertex(p)) v->target_pos[t->index] = GetVec3(p, "pos", v->target_pos[t->index]);
+  }
+  int current = GetInt(e, "current_morph", -1);
+  o->current_morph = current >= 0 && current < static_cast<int>(o->morphs.size()) ? o->morphs[current] : nullptr;
+  for (DL_OBJVERT* v : o->vertices) {
+    if (o->current_morph != nullptr) v->target_pos[o->current_morph->index] = v->host_pos;
+    else v->base_pos = v->host_pos;
+    v->morphed_pos = v->base_pos;
+  }
+}
+
+// The weight palette's slots that hold something.
+void READER::Palette(MQXmlElement e, DL_OBJ* o, const GROUP_LOOKUP& groups) {
+  std::vector<DL_VWEIT> entries;
+  for (MQXmlElement c = XmlFirstChild(e, "palette"); c != nullptr; c = XmlNextChild(e, "palette", c)) {
+    int slot = GetInt(c, "slot", -1);
+    if (slot < 0 || slot >= 8) continue;
+    DL_WEITLIST& list = o->palette[slot];
+    list.entries.clear();
+    ReadEntries(c, groups, &list, &entries);
+    Settle(&list, GetBool(c, "norm", false) ? NORM_YES : NORM_NO);
   }
 }
 
@@ -171,29 +287,84 @@ void READER::Motion(MQXmlElement e) {
   m->SetEndFrame(GetFloat(e, "end_frame", 0));
   m->SetRate(GetFloat(e, "rate", 0));
   m->SetLoop((GetInt(e, "loop_flg", 0) & 1) != 0);
+  // Its stored identifier, unless another motion has it.
+  bool present;
+  int32_t id = ParseInt(Text(e, "ID", &present));
+  bool taken = false;
+  for (const DL_MOT* other : model->motions) taken = taken || (other != m && other->id == id);
+  if (present && !taken) m->id = id;
+  else motion_renumbered = true;
+  int32_t bone = GetInt(e, "bone_id", 0);
+  if (bone != 0) m->bone.SetId(bone);
+  // A track names its bone by identifier, or by name (the format's first
+  // form, and bones whose identifier the document does not have).
   std::unordered_map<std::string, DL_BONE*> by_name;
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) by_name.emplace(b->name, b);
   std::unordered_map<int32_t, DL_BONE*> ids;
-  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) ids.emplace(b->id, b);
-  for (MQXmlElement mb = XmlFirstChild(e, "motbone"); mb != nullptr; mb = XmlNextChild(e, "motbone", mb)) {
-    DL_BONE* b = nullptr;
-    int32_t id = GetInt(mb, "bone_id", 0);
-    if (id != 0) {
-      auto it = ids.find(id);
-      if (it != ids.end()) b = it->second;
+  for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) {
+    by_name.emplace(b->name, b);
+    ids.emplace(b->id, b);
+  }
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    const char* kind = XmlNameHostText(c);
+    if (strcmp(kind, "objtrack") == 0) {
+      ObjectTrack(c, m);
+    } else if (strcmp(kind, "mtltrack") == 0) {
+      MaterialTrack(c, m);
+    } else if (strcmp(kind, "motbone") == 0) {
+      DL_BONE* b = nullptr;
+      auto found = ids.find(GetInt(c, "bone_id", 0));
+      if (found != ids.end() && found->first != 0) b = found->second;
+      if (b == nullptr) {
+        auto named = by_name.find(Text(c, "bone"));
+        if (named != by_name.end()) b = named->second;
+      }
+      if (DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr) BoneTrack(c, t);
     }
-    if (b == nullptr) {
-      auto it = by_name.find(Text(mb, "bone"));
-      if (it != by_name.end()) b = it->second;
+  }
+}
+
+void READER::BoneTrack(MQXmlElement e, DL_MOTBONE* t) {
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    const char* name = XmlNameHostText(c);
+    if (strcmp(name, "rot") == 0) Channel(c, &t->rot);
+    else if (strcmp(name, "trs") == 0) Channel(c, &t->trs);
+    else if (strcmp(name, "scl") == 0) Channel(c, &t->scl);
+  }
+}
+
+// An object's visibility and its targets' weights in one motion.
+void READER::ObjectTrack(MQXmlElement e, DL_MOT* m) {
+  auto it = by_index.find(GetInt(e, "obj", -1));
+  if (it == by_index.end()) return;
+  DL_OBJ* o = it->second;
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    const char* name = XmlNameHostText(c);
+    if (strcmp(name, "vis") == 0) {
+      if (DL_OBJTRACK* t = o->tracks.Find(m)) Channel(c, &t->visibility);
+    } else if (strcmp(name, "morphtrack") == 0) {
+      int k = GetInt(c, "morph", -1);
+      DL_MORPHTRACK* t = k >= 0 && k < static_cast<int>(o->morphs.size()) ? o->morphs[k]->tracks.Find(m) : nullptr;
+      MQXmlElement w = t != nullptr ? XmlFirstChild(c, "weight") : nullptr;
+      if (w != nullptr) Channel(w, &t->weight);
     }
-    DL_MOTBONE* t = b != nullptr ? b->tracks.Find(m) : nullptr;
-    if (t == nullptr) continue;
-    for (MQXmlElement c = XmlFirstChild(mb, nullptr); c != nullptr; c = XmlNextChild(mb, nullptr, c)) {
-      const char* name = XmlNameHostText(c);
-      if (strcmp(name, "rot") == 0) Channel(c, &t->rot);
-      else if (strcmp(name, "trs") == 0) Channel(c, &t->trs);
-      else if (strcmp(name, "scl") == 0) Channel(c, &t->scl);
+  }
+}
+
+// A material's alpha and colour in one motion; the material is the first
+// record with the stored identity.
+void READER::MaterialTrack(MQXmlElement e, DL_MOT* m) {
+  int32_t id = GetInt(e, "ID", 0);
+  DL_MTLTRACK* t = nullptr;
+  for (DL_MTL* r : model->materials)
+    if (r->material_id == id) {
+      t = r->tracks.Find(m);
+      break;
     }
+  if (t == nullptr) return;
+  for (MQXmlElement c = XmlFirstChild(e, nullptr); c != nullptr; c = XmlNextChild(e, nullptr, c)) {
+    const char* name = XmlNameHostText(c);
+    if (strcmp(name, "alpha") == 0) Channel(c, &t->alpha);
+    else if (strcmp(name, "col") == 0) Channel(c, &t->colour);
   }
 }
 
@@ -216,13 +387,12 @@ void READER::Finish() {
       if (o->current_weight_group == nullptr) o->current_weight_group = g;
     }
   }
-  for (DL_OBJ* o : weighed) {
+  for (WEIGHED& w : weighed) {
+    DL_OBJ* o = w.object;
     bool ascending = true;
     for (size_t v = 0; v < o->vertices.size(); ++v) {
       DL_OBJVERT* r = o->vertices[v];
-      r->weights.flags = 0;
-      r->weights.Normalize();
-      r->weights.UpdateColour();
+      Settle(&r->weights, w.norm[v]);
       if (v > 0 && static_cast<uint32_t>(o->vertices[v - 1]->vertex_uid) >= static_cast<uint32_t>(r->vertex_uid))
         ascending = false;
     }
@@ -243,7 +413,8 @@ void ReadDocument(DL_MODEL* model, MQXmlElement element) {
     }
     int make_bone = GetInt(root, "make_bone_id", 1);
     model->next_bone_id = make_bone < 1 ? 1 : make_bone;
-    model->next_motion_id = GetInt(root, "make_mot_id", 1);
+    int32_t make_mot = GetInt(root, "make_mot_id", 1);
+    model->next_motion_id = make_mot;
     READER r;
     r.model = model;
     for (MQXmlElement c = XmlFirstChild(root, nullptr); c != nullptr; c = XmlNextChild(root, nullptr, c)) {
@@ -255,5 +426,8 @@ void ReadDocument(DL_MODEL* model, MQXmlElement element) {
       else if (strcmp(name, "mot") == 0) r.Motion(c);
     }
     r.Finish();
+    // Motions that kept their stored identifiers issued none: the counter
+    // stays as stored.
+    if (!r.motion_renumbered) model->next_motion_id = make_mot;
   }
 }

@@ -6,7 +6,9 @@
 
 struct DL_MODEL;
 
-// The "ver" of what is written; older elements are not read.
+// The "ver" of what is written; older elements are not read. Everything
+// stored since the format began is in elements and attributes of its own,
+// which a reader that does not know them skips: the version stays.
 const int DOCUMENT_VERSION = 10000;
 
 // Appends one "model" element to the save event's element and asks the

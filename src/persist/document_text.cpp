@@ -5,6 +5,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <charconv>
 
 #include "base/decimal.h"
 #include "host/xml_element.h"
@@ -25,10 +28,30 @@ std::string Format(const char* format, ...) {
   return big;
 }
 
+std::string FloatText(float v) {
+  std::string t = Format("%f", static_cast<double>(v));
+  float back = ParseFloat(t);
+  if (memcmp(&back, &v, sizeof v) == 0) return t;
+  // The shortest digits that read back as the same float (at most nine).
+  char shortest[32];
+  std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, v);
+  return std::string(shortest, r.ptr);
+}
+
+std::string FloatsText(std::initializer_list<float> values) {
+  std::string t;
+  for (float v : values) {
+    if (!t.empty()) t += ' ';
+    t += FloatText(v);
+  }
+  return t;
+}
+
 void SetInt(MQXmlElement e, const char* name, int v) { XmlSetAttr(e, name, Format("%d", v).c_str()); }
-void SetFloat(MQXmlElement e, const char* name, float v) { XmlSetAttr(e, name, Format("%f", v).c_str()); }
+void SetBool(MQXmlElement e, const char* name, bool v) { XmlSetAttr(e, name, v ? "1" : "0"); }
+void SetFloat(MQXmlElement e, const char* name, float v) { XmlSetAttr(e, name, FloatText(v).c_str()); }
 void SetVec3(MQXmlElement e, const char* name, const VEC3& v) {
-  XmlSetAttr(e, name, Format("%f %f %f", v.x, v.y, v.z).c_str());
+  XmlSetAttr(e, name, FloatsText({v.x, v.y, v.z}).c_str());
 }
 
 std::string Text(MQXmlElement e, const char* name, bool* present) {
@@ -219,6 +242,8 @@ float GetFloat(MQXmlElement e, const char* name, float fallback) {
   return t != nullptr ? ParseFloat(t) : fallback;
 }
 
+bool GetBool(MQXmlElement e, const char* name, bool fallback) { return (GetInt(e, name, fallback ? 1 : 0) & 1) != 0; }
+
 int Numbers(const char* t, double* out, int n) {
   const char* p = t;
   int k = 0;
@@ -271,13 +296,13 @@ bool GetColour(const std::string& t, int channels, RGBA8* out) { return GetColou
 
 std::string ValueText(const DL_VALUE& v) {
   switch (v.tag) {
-    case VALUE_FLOAT: return Format("%f", v.AsFloat());
+    case VALUE_FLOAT: return FloatText(v.AsFloat());
     case VALUE_INT:
     case VALUE_STEP: return Format("%d", v.AsInt());
-    case VALUE_VEC2: return Format("%f %f", v.AsVec2().x, v.AsVec2().y);
-    case VALUE_VEC3: return Format("%f %f %f", v.AsVec3().x, v.AsVec3().y, v.AsVec3().z);
-    case VALUE_VEC4: return Format("%f %f %f %f", v.AsVec4().x, v.AsVec4().y, v.AsVec4().z, v.AsVec4().w);
-    case VALUE_QUAT: return Format("%f %f %f %f", v.AsQuat().x, v.AsQuat().y, v.AsQuat().z, v.AsQuat().w);
+    case VALUE_VEC2: return FloatsText({v.AsVec2().x, v.AsVec2().y});
+    case VALUE_VEC3: return FloatsText({v.AsVec3().x, v.AsVec3().y, v.AsVec3().z});
+    case VALUE_VEC4: return FloatsText({v.AsVec4().x, v.AsVec4().y, v.AsVec4().z, v.AsVec4().w});
+    case VALUE_QUAT: return FloatsText({v.AsQuat().x, v.AsQuat().y, v.AsQuat().z, v.AsQuat().w});
     case VALUE_RGBA8: {
       RGBA8 c = v.AsColor();
       return Format("%d %d %d %d", c.r, c.g, c.b, c.a);

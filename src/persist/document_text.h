@@ -3,6 +3,7 @@
 // (atoi, atof), with the same result in every build.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "anim/value.h"
@@ -12,7 +13,17 @@
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A float as "%f" writes it when that reads back as the same float (the
+// short numbers most values are, written as they always were), else with
+// the fewest digits that read back as the same float (at most nine
+// significant ones, with an exponent where that is shorter): a save and
+// an open give the model back bit for bit.
+std::string FloatText(float v);
+// Several, separated by one space.
+std::string FloatsText(std::initializer_list<float> values);
+
 void SetInt(MQXmlElement e, const char* name, int v);
+void SetBool(MQXmlElement e, const char* name, bool v);  // "%d" of 0 or 1
 void SetFloat(MQXmlElement e, const char* name, float v);
 void SetVec3(MQXmlElement e, const char* name, const VEC3& v);
 
@@ -28,6 +39,8 @@ float ParseFloat(const std::string& t);
 // name is.
 int GetInt(MQXmlElement e, const char* name, int fallback);
 float GetFloat(MQXmlElement e, const char* name, float fallback);
+// A flag: only the lowest bit of the integer counts.
+bool GetBool(MQXmlElement e, const char* name, bool fallback);
 // Up to n numbers from the text; returns how many were read.
 int Numbers(const char* t, double* out, int n);
 int Numbers(const std::string& t, double* out, int n);

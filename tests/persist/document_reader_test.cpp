@@ -8,6 +8,7 @@
 
 #include "../mesh/mesh_fixture.h"
 #include "persist/model_snapshot.h"
+#include "refhost/xml_file.h"
 #include "../model/tree_check.h"
 
 namespace {
@@ -130,6 +131,158 @@ TEST_F(DocumentReaderTest, WeightsAndObjectsFromStoredPositions) {
   model->FinishLoading();
   EXPECT_EQ(model->objects.size(), 1u);  // the unbound record went
   EXPECT_TRUE(model->materials.empty()); // no material 42 in the document
+}
+
+// The elements stored since morph targets, tracks of objects and materials
+// and every flag are kept, in the shapes a foreign or damaged document may
+// give them: what names nothing, or holds too little, is skipped.
+TEST_F(DocumentReaderTest, LaterElementsAreReadDefensively) {
+  AddGrid("g", 3);  // 9 vertices
+  doc()->AddMaterial("m");
+  int32_t material = doc()->materials[0]->identity;
+  RH_XML_ELEMENT plugin("Plugin");
+  RH_XML_ELEMENT* m = ModelElement(&plugin, "10000");
+  m->SetAttribute("make_mot_id", "7");
+  RH_XML_ELEMENT* bone = m->AddChild("bone");
+  bone->SetAttribute("ID", "1");
+  bone->SetAttribute("mirror", "42");  // no such bone
+  bone->SetAttribute("lock_roll", "3");  // the lowest bit counts
+  bone->SetAttribute("expand", "0");
+  RH_XML_ELEMENT* obj = m->AddChild("obj");
+  obj->SetAttribute("index", "0");
+  obj->SetAttribute("current_morph", "5");  // beyond the targets: none
+  obj->SetAttribute("shown", "0");
+  const char* const verts[][2] = {{"-1", "1 1 1"}, {"9", "1 1 1"}, {"2", "1 1"}, {"3", nullptr}, {"4", "7 8 9"}};
+  RH_XML_ELEMENT* target = obj->AddChild("morph");
+  target->SetAttribute("name", "smile");
+  for (const auto& v : verts) {
+    RH_XML_ELEMENT* e = target->AddChild("morphvert");
+    e->SetAttribute("vert", v[0]);
+    if (v[1] != nullptr) e->SetAttribute("pos", v[1]);
+  }
+  obj->AddChild("morph");  // no name, no positions: the base shape
+  RH_XML_ELEMENT* g = obj->AddChild("objweit");
+  g->SetAttribute("ID", "1");
+  g->SetAttribute("edit_flg", "0");
+  RH_XML_ELEMENT* g2 = obj->AddChild("objweit");
+  g2->SetAttribute("ID", "2");
+  // Stored as normalised, and they are; stored as normalised, and they are
+  // not; stored as not normalised.
+  const char* const lists[][4] = {{"0", "1", "0.25", "0.75"}, {"1", "1", "0.2", "0.2"}, {"2", "0", "0.5", nullptr}};
+  for (const auto& l : lists) {
+    RH_XML_ELEMENT* v = obj->AddChild("objvert");
+    v->SetAttribute("vert", l[0]);
+    v->SetAttribute("norm", l[1]);
+    for (int k = 2; k < 4 && l[k] != nullptr; ++k) {
+      RH_XML_ELEMENT* w = v->AddChild("vweit");
+      w->SetAttribute("objweit", std::to_string(k - 1));
+      w->SetAttribute("per", l[k]);
+    }
+  }
+  RH_XML_ELEMENT* slot = obj->AddChild("palette");
+  slot->SetAttribute("slot", "8");  // no such slot
+  slot->AddChild("vweit")->SetAttribute("objweit", "1");
+  slot = obj->AddChild("palette");
+  slot->SetAttribute("slot", "3");
+  RH_XML_ELEMENT* pw = slot->AddChild("vweit");
+  pw->SetAttribute("objweit", "9");  // no such group
+  pw->SetAttribute("per", "0.5");
+  m->AddChild("mtl")->SetAttribute("ID", std::to_string(material));
+  const char* const ids[] = {"5", "5", nullptr};  // the second 5 is taken
+  for (const char* id : ids) {
+    RH_XML_ELEMENT* mot = m->AddChild("mot");
+    if (id != nullptr) mot->SetAttribute("ID", id);
+    mot->SetAttribute("bone_id", "1");
+    for (const char* at : {"0", "3"}) {  // no object was stored at 3
+      RH_XML_ELEMENT* t = mot->AddChild("objtrack");
+      t->SetAttribute("obj", at);
+      RH_XML_ELEMENT* key = t->AddChild("vis")->AddChild("key");
+      key->SetAttribute("frame", "2");
+      key->SetAttribute("type0", "3");
+      key->SetAttribute("data0", "0");
+      for (const char* k : {"1", "2", "-1"}) {
+        RH_XML_ELEMENT* w = t->AddChild("morphtrack");
+        w->SetAttribute("morph", k);
+        RH_XML_ELEMENT* wk = w->AddChild("weight")->AddChild("key");
+        wk->SetAttribute("frame", "4");
+        wk->SetAttribute("type0", "1");
+        wk->SetAttribute("data0", "0.5");
+      }
+    }
+    for (std::string at : {std::to_string(material), std::string("12345")}) {
+      RH_XML_ELEMENT* t = mot->AddChild("mtltrack");
+      t->SetAttribute("ID", at);
+      t->AddChild("alpha")->AddChild("key")->SetAttribute("frame", "6");
+      t->AddChild("col")->SetAttribute("use", "0");
+    }
+  }
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  model->MakeCurrentMotion(model->motions[0]);
+  model->FinishLoading();
+
+  DL_BONE* b = model->first_bone;
+  EXPECT_TRUE(b->HasFlag(BONE_LOCK_ROLL));
+  EXPECT_FALSE(b->HasFlag(BONE_EXPANDED));
+  EXPECT_TRUE(b->HasFlag(BONE_EDIT_ALLOWED));  // absent: as a new bone has it
+  EXPECT_EQ(b->mirror.Get(), nullptr);
+  ASSERT_EQ(model->objects.size(), 1u);
+  DL_OBJ* o = model->objects[0];
+  EXPECT_FALSE(o->HasFlag(OBJ_SHOWN));
+  EXPECT_TRUE(o->HasFlag(OBJ_EDITABLE));
+  ASSERT_EQ(o->morphs.size(), 2u);
+  EXPECT_STREQ(o->morphs[0]->name, "smile");
+  EXPECT_EQ(o->current_morph, nullptr);
+  for (int v = 0; v < o->VertexCount(); ++v) {
+    const DL_OBJVERT* r = o->vertices[v];
+    ASSERT_EQ(r->target_pos.size(), 2u);
+    EXPECT_EQ(r->base_pos, r->host_pos);
+    EXPECT_EQ(r->target_pos[0], v == 4 ? VEC3(7, 8, 9) : r->base_pos) << v;
+    EXPECT_EQ(r->target_pos[1], r->base_pos);
+  }
+  EXPECT_EQ(o->weight_groups[0]->flags & OBJWEIT_EDITABLE, 0u);
+  const DL_WEITLIST& kept = o->vertices[0]->weights;
+  EXPECT_TRUE(kept.IsNormalized());
+  EXPECT_EQ(kept.entries[1].per, 0.75f);
+  const DL_WEITLIST& mended = o->vertices[1]->weights;
+  EXPECT_TRUE(mended.IsNormalized());
+  EXPECT_EQ(mended.entries[0].per, 0.5f);
+  const DL_WEITLIST& raw = o->vertices[2]->weights;
+  EXPECT_FALSE(raw.IsNormalized());
+  EXPECT_EQ(raw.entries[0].per, 0.5f);
+  ASSERT_EQ(o->palette[3].Count(), 1);
+  EXPECT_EQ(o->palette[3].entries[0].group, nullptr);
+
+  ASSERT_EQ(model->motions.size(), 3u);
+  EXPECT_EQ(model->motions[0]->id, 5);
+  EXPECT_NE(model->motions[1]->id, 5);
+  EXPECT_NE(model->motions[2]->id, model->motions[1]->id);
+  EXPECT_GE(model->next_motion_id, 9);  // fresh identifiers were issued from it
+  for (DL_MOT* mot : model->motions) {
+    EXPECT_EQ(mot->bone.Get(), b);
+    EXPECT_EQ(o->tracks.Find(mot)->visibility.KeyCount(), 1);
+    EXPECT_EQ(o->morphs[1]->tracks.Find(mot)->weight.KeyCount(), 1);
+    EXPECT_EQ(o->morphs[0]->tracks.Find(mot)->weight.KeyCount(), 0);
+    ASSERT_EQ(model->materials.size(), 1u);
+    DL_MTLTRACK* t = model->materials[0]->tracks.Find(mot);
+    EXPECT_EQ(t->alpha.KeyCount(), 1);
+    EXPECT_EQ(t->colour.flags & CHANNEL_USE, 0u);
+  }
+}
+
+// Every morph target gives every vertex a position, listed or not: a
+// document cannot ask for more of them than the reader's budget.
+TEST_F(DocumentReaderTest, MorphTargetsStayWithinTheirBudget) {
+  AddGrid("g", 64);  // 4,096 vertices: the 2,048th target passes 2^23 positions
+  RH_XML_ELEMENT plugin("Plugin");
+  RH_XML_ELEMENT* obj = ModelElement(&plugin, "10000")->AddChild("obj");
+  obj->SetAttribute("index", "0");
+  for (int i = 0; i < 2100; ++i) obj->AddChild("morph");
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  ASSERT_EQ(model->objects.size(), 1u);
+  EXPECT_EQ(model->objects[0]->morphs.size(), 2047u);
+  EXPECT_EQ(model->objects[0]->vertices[0]->target_pos.size(), 2047u);
 }
 
 }  // namespace
@@ -367,6 +520,80 @@ struct DOCUMENT_MAKER {
   }
 };
 
+// What the writer stores since morph targets, object and material tracks,
+// every flag and the palette are kept, in every shape as well, added to a
+// document that Build made (its random numbers are drawn afterwards, so
+// that Build's documents stay as they were).
+struct LATER_ELEMENTS {
+  DOCUMENT_MAKER& d;
+
+  void Bone(RH_XML_ELEMENT* b, int bones) {
+    static const char* const flags[] = {"trs_enable", "rot_enable", "scl_enable", "lock_pivot", "lock_target", "lock_roll",
+                                        "edit",       "use_track",  "use_trs",    "use_rot",    "use_scl",     "expand"};
+    for (const char* f : flags) d.Maybe(b, f, d.Flag());
+    if (d.Below(3) == 0) b->SetAttribute("mirror", std::to_string(d.Below(bones + 2)));
+  }
+  std::string Vert(int vertices) { return d.Below(20) == 0 ? d.Integer() : std::to_string(d.Below(vertices)); }
+  void Object(RH_XML_ELEMENT* o, int vertices) {
+    static const char* const flags[] = {"shown", "editable", "morph_edit"};
+    for (const char* f : flags) d.Maybe(o, f, d.Flag());
+    d.Maybe(o, "current_morph", std::to_string(d.Below(5) - 1));
+    for (int i = d.Below(vertices / 4); i > 0; --i) {
+      RH_XML_ELEMENT* v = o->AddChild("basevert");
+      d.Maybe(v, "vert", Vert(vertices));
+      d.Maybe(v, "pos", d.Vector(3));
+    }
+    for (int t = d.Below(4); t > 0; --t) {
+      RH_XML_ELEMENT* m = o->AddChild("morph");
+      d.Maybe(m, "name", d.Below(2) == 0 ? u8"まばたき" : "target" + std::to_string(t));
+      d.Maybe(m, "group", d.Integer());
+      for (int i = d.Below(vertices / 3); i > 0; --i) {
+        RH_XML_ELEMENT* v = m->AddChild("morphvert");
+        d.Maybe(v, "vert", Vert(vertices));
+        d.Maybe(v, "pos", d.Vector(3));
+      }
+    }
+    for (RH_XML_ELEMENT* c : o->children)
+      if (c->name == "objvert") d.Maybe(c, "norm", d.Flag());
+    for (int p = d.Below(4); p > 0; --p) {
+      RH_XML_ELEMENT* e = o->AddChild("palette");
+      d.Maybe(e, "slot", d.Below(6) == 0 ? d.Integer() : std::to_string(d.Below(8)));
+      d.Maybe(e, "norm", d.Flag());
+      for (int n = d.Below(4); n > 0; --n) {
+        RH_XML_ELEMENT* w = e->AddChild("vweit");
+        d.Maybe(w, "objweit", std::to_string(d.Below(8)));
+        d.Maybe(w, "per", d.Number());
+      }
+    }
+  }
+  void Motion(RH_XML_ELEMENT* m, int bones, int objects, int keys) {
+    d.Maybe(m, "ID", d.Below(3) == 0 ? d.Integer() : std::to_string(d.Below(4)));
+    if (d.Below(2) == 0) m->SetAttribute("bone_id", std::to_string(d.Below(bones + 2)));
+    for (int o = 0; o < objects + 1; ++o) {
+      RH_XML_ELEMENT* t = m->AddChild("objtrack");
+      d.Maybe(t, "obj", std::to_string(o));
+      if (d.Below(3) != 0) d.Channel(t, "vis", keys / 8, 3);
+      for (int k = d.Below(5); k > 0; --k) {
+        RH_XML_ELEMENT* w = t->AddChild("morphtrack");
+        d.Maybe(w, "morph", std::to_string(d.Below(5) - 1));
+        d.Channel(w, "weight", keys / 8, 1);
+      }
+    }
+    RH_XML_ELEMENT* t = m->AddChild("mtltrack");
+    d.Maybe(t, "ID", d.Integer());
+    d.Channel(t, "alpha", keys / 8, 1);
+    d.Channel(t, "col", keys / 8, 8);
+  }
+  void Add(RH_XML_ELEMENT* plugin, int bones, int objects, int vertices, int keys) {
+    for (RH_XML_ELEMENT* m : plugin->children)
+      for (RH_XML_ELEMENT* c : m->children) {
+        if (c->name == "bone") Bone(c, bones);
+        else if (c->name == "obj") Object(c, vertices);
+        else if (c->name == "mot") Motion(c, bones, objects, keys);
+      }
+  }
+};
+
 uint64_t Fnv1a(uint64_t h, const void* data, size_t n) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -437,6 +664,8 @@ TEST_F(DocumentReaderTest, FinishingTheLoadGivesWhatAFullRebindGives) {
   RH_XML_ELEMENT stored("Plugin");
   DOCUMENT_MAKER maker;
   maker.Build(&stored, 12, 3, 30);
+  LATER_ELEMENTS later{maker};
+  later.Add(&stored, 12, 3, 400, 30);
   doc()->plugin_data = stored;
 
   ReadDocument(model, &doc()->plugin_data);
@@ -454,6 +683,106 @@ TEST_F(DocumentReaderTest, FinishingTheLoadGivesWhatAFullRebindGives) {
 
   ASSERT_EQ(model->objects.size(), 3u);
   EXPECT_EQ(LoadedState(model), LoadedState(&rebound));
+}
+
+}  // namespace
+
+namespace {
+
+// A document exactly as the writer wrote it before morph targets, tracks of
+// objects and materials, every bone flag and exact numbers were stored: it
+// reads into the same model, bit for bit, as it always did.
+const char kWrittenBefore[] = R"(<Plugin>
+  <model ver="10000" make_bone_id="5" make_mot_id="2">
+    <bone name="腰" ID="1" pivot="0.000000 0.000000 0.000000" target="0.000000 1.000000 0.000000" roll="-0.300000 0.000000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000"/>
+    <bone name="bone2" ID="2" pivot="0.000000 1.000000 0.000000" target="1.000000 1.000000 0.000000" roll="0.000000 1.300000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000" parent="1"/>
+    <bone name="腕①" ID="4" pivot="0.123457 1.500000 -0.250000" target="0.750000 2.333333 0.100000" roll="-0.094798 1.715302 -0.371922" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.333333 0.800000" parent="1" elder="2"/>
+    <bone name="bone3" ID="3" pivot="2.000000 0.000000 0.000000" target="2.000000 1.000000 0.000000" roll="1.700000 0.000000 0.000000" show="1" connect="0" ikpivot="0" iktarget="0" attach_bound="0.200000 0.800000" elder="1"/>
+    <obj index="0" ID="1" use_weight="1" make_objweit_id="4" make_objweit_col="6" obj_bone="3">
+      <objweit ID="1" bone="1" col="255 0 0" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objweit ID="2" bone="2" col="0 255 0" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objweit ID="3" bone="4" col="0 255 255" show_flg="1" auto_flg="1" auto_type="0"/>
+      <objvert vert="0">
+        <vweit objweit="1" per="0.250000"/>
+        <vweit objweit="2" per="0.750000"/>
+      </objvert>
+      <objvert vert="3">
+        <vweit objweit="3" per="0.300000"/>
+      </objvert>
+    </obj>
+    <mot name="mot1" start_frame="0.000000" end_frame="100.000000" rate="30.000000" loop_flg="1">
+      <motbone bone="腰" bone_id="1">
+        <rot use="1"/>
+        <trs use="1">
+          <key frame="1.000000" line_type="0" type0="5" data0="1.000000 2.000000 3.000000"/>
+        </trs>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone2" bone_id="2">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="腕①" bone_id="4">
+        <rot use="1">
+          <key frame="12.500000" line_type="0" type0="7" data0="0.479426 0.000000 0.000000 0.877583"/>
+        </rot>
+        <trs use="1"/>
+        <scl use="1">
+          <key frame="4.000000" line_type="0" type0="5" data0="1.000000 1.250000 1.000000"/>
+        </scl>
+      </motbone>
+      <motbone bone="bone3" bone_id="3">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+    </mot>
+    <mot name="mot2" start_frame="0.000000" end_frame="480.000000" rate="120.000000" loop_flg="1">
+      <motbone bone="腰" bone_id="1">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone2" bone_id="2">
+        <rot use="1">
+          <key frame="3.000000" line_type="0" type0="7" data0="0.000000 0.000000 0.247404 0.968912"/>
+        </rot>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="腕①" bone_id="4">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+      <motbone bone="bone3" bone_id="3">
+        <rot use="1"/>
+        <trs use="1"/>
+        <scl use="1"/>
+      </motbone>
+    </mot>
+  </model>
+</Plugin>)";
+
+TEST_F(DocumentReaderTest, ADocumentOfTheEarlierWriterReadsAsBefore) {
+  AddGrid("g", 2);
+  doc()->AddMaterial("m");
+  RH_XML_ELEMENT plugin;
+  std::string error;
+  ASSERT_TRUE(ParseXml(kWrittenBefore, &plugin, &error)) << error;
+  doc()->plugin_data = plugin;
+  ReadDocument(model, &doc()->plugin_data);
+  model->MakeCurrentMotion(model->motions[0]);  // as opening a document does
+  model->FinishLoading();
+  DL_STREAM s;
+  s.CreateMemory(65536);
+  ASSERT_TRUE(WriteModel(s, model));
+  uint64_t h = Fnv1a(14695981039346656037ull, s.Data(), s.DataLength());
+  int32_t counters[2] = {model->next_bone_id, model->next_motion_id};
+  h = Fnv1a(h, counters, sizeof counters);
+  EXPECT_EQ(s.DataLength(), 1762u);
+  EXPECT_EQ(h, 16591457943697714718ull);
 }
 
 }  // namespace

@@ -107,4 +107,26 @@ TEST(DocumentText, IntegersSaturate) {
   for (const CASE& c : table) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
 }
 
+// A float is written as "%f" writes it where that reads back as the same
+// float, and with the fewest digits that do elsewhere: every finite float
+// reads back bit for bit.
+TEST(DocumentText, FloatsReadBackBitForBit) {
+  struct CASE {
+    float value;
+    const char* text;
+  } const table[] = {{0.5f, "0.500000"},          {1.0f, "1.000000"},   {0.1f, "0.100000"},
+                     {-0.0f, "-0.000000"},        {30000000.0f, "30000000.000000"},
+                     {0.70000005f, "0.70000005"}, {1.5e-7f, "1.5e-07"}, {0.123456791f, "0.12345679"}};
+  for (const CASE& c : table) EXPECT_EQ(FloatText(c.value), c.text) << c.text;
+  uint32_t state = 7;
+  for (int i = 0; i < 50000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    float v;
+    memcpy(&v, &state, sizeof v);
+    if (!(v - v == 0)) continue;  // not finite
+    float back = ParseFloat(FloatText(v));
+    ASSERT_EQ(memcmp(&back, &v, sizeof v), 0) << FloatText(v);
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "controller/dlmain.h"
 #include "host/plugin_entry.h"
 #include "mesh/morph.h"
+#include "mesh/mtl.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "mesh/objweit.h"
@@ -68,7 +69,7 @@ std::string Value(const DL_VALUE& v) {
 }
 
 // Keys under the section word `section`: "key", or "morph-key" for the
-// weights of morph targets, which a document does not keep.
+// weights of morph targets.
 void Keys(std::string* out, const char* section, const char* motion, const char* owner, const char* channel,
           const DL_CHANNEL& c) {
   for (const DL_KEY* k : c.keys)
@@ -103,10 +104,10 @@ void Model(std::string* out, const DL_MODEL* m) {
   // state, apart from what the bone is.
   const uint32_t kSelection = BONE_ANY_SELECTION | BONE_MARKS;
   for (const DL_BONE* b = m->first_bone; b != nullptr; b = b->NextInPreorder())
-    Add(out, "bone id=%d name=%s parent=%d flags=0x%x pivot=%s target=%s roll=%s selection=0x%x",
+    Add(out, "bone id=%d name=%s parent=%d flags=0x%x pivot=%s target=%s roll=%s selection=0x%x mirror=%d",
         static_cast<int>(b->id), b->name, b->parent != nullptr ? static_cast<int>(b->parent->id) : 0,
         b->flags & ~kSelection, Vec(b->pivot).c_str(), Vec(b->target).c_str(), Vec(b->roll).c_str(),
-        b->flags & kSelection);
+        b->flags & kSelection, static_cast<int>(b->mirror.bone_id));
   for (const DL_MOT* mot : m->motions) {
     Add(out, "motion id=%d name=%s start=%.9g end=%.9g rate=%.9g frame=%.9g loop=%d", static_cast<int>(mot->id),
         mot->name, mot->start_frame, mot->end_frame, mot->rate, mot->current_frame, mot->Loops() ? 1 : 0);
@@ -130,6 +131,13 @@ void Model(std::string* out, const DL_MODEL* m) {
         Keys(out, "morph-key", mot->name, target.c_str(), "weight", w->weight);
       }
     }
+    for (const DL_MTL* t : m->materials) {
+      const DL_MTLTRACK* k = t->tracks.Find(mot);
+      if (k == nullptr) continue;
+      std::string owner = "material=" + std::to_string(t->material_id);
+      Keys(out, "key", mot->name, owner.c_str(), "alpha", k->alpha);
+      Keys(out, "key", mot->name, owner.c_str(), "colour", k->colour);
+    }
   }
   for (const DL_OBJ* o : m->objects) {
     Add(out, "object uid=%d bound=%d display=%d flags=0x%x vertices=%d groups=%d saved_visibility=%d",
@@ -138,6 +146,17 @@ void Model(std::string* out, const DL_MODEL* m) {
     for (const DL_MORPH* g : o->morphs)
       Add(out, "morph object=%d index=%d name=%s weight=%.9g group=%d", static_cast<int>(o->object_uid),
           static_cast<int>(g->index), g->name, g->weight, static_cast<int>(g->group));
+    // The shapes: the base where it is not the host object's shape, each
+    // target where it is not the base.
+    for (int i = 0; i < o->VertexCount(); ++i) {
+      const DL_OBJVERT* v = o->vertices[static_cast<size_t>(i)];
+      if (memcmp(&v->base_pos, &v->host_pos, sizeof v->base_pos) != 0)
+        Add(out, "shape object=%d base vertex=%d pos=%s", static_cast<int>(o->object_uid), i, Vec(v->base_pos).c_str());
+      for (size_t t = 0; t < v->target_pos.size() && t < o->morphs.size(); ++t)
+        if (memcmp(&v->target_pos[t], &v->base_pos, sizeof v->base_pos) != 0)
+          Add(out, "shape object=%d target=%s vertex=%d pos=%s", static_cast<int>(o->object_uid), o->morphs[t]->name, i,
+              Vec(v->target_pos[t]).c_str());
+    }
     for (const DL_OBJWEIT* g : o->weight_groups)
       Add(out, "group object=%d id=%d bone=%d flags=0x%x", static_cast<int>(o->object_uid), static_cast<int>(g->id),
           static_cast<int>(g->bone.bone_id), g->flags);
