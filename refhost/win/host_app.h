@@ -43,6 +43,14 @@ struct HOST_APP {
   };
   std::vector<EVENT_TIME> event_times;  // each outermost event since then
   std::vector<int> event_codes;  // every event sent, in order
+
+  // The files the plug-in asked the shell to open, in order (shell_requests.cpp).
+  struct SHELL_OPEN {
+    std::string verb, file;  // as the plug-in passed them (ANSI)
+    std::string full_path;   // the file taken from the host's current folder
+    bool found = false;      // it was there: the shell's answer was success
+  };
+  std::vector<SHELL_OPEN> shell_opens;
 };
 
 HOST_APP& App();
@@ -69,6 +77,11 @@ int SendEvent(int code, void* option);
 // The test build's text dump of the plug-in's state (UTF-8); empty with a
 // reason when the plug-in has no dump.
 bool PluginDump(std::string* text, std::string* error);
+
+// ---- shell_requests.cpp
+// Points the plug-in's import of ShellExecuteA at a recorder (shell_opens);
+// false when the module imports no such function.
+bool InterceptShellOpen(HMODULE module);
 
 // ---- host_document.cpp: the host's side of documents and its edits
 void NewDocument();

@@ -75,6 +75,8 @@ bool LoadPlugin(const std::string& path, std::string* error) {
       *error = std::string("the plug-in lacks the export ") + name;
       return false;
     }
+  // The help page it opens is recorded, not opened.
+  InterceptShellOpen(app.plugin);
   auto check_version = Export<CHECK_VERSION_FN>(app.plugin, "MQCheckVersion");
   auto init = Export<INIT_FN>(app.plugin, "MQInit");
   if (check_version(kHostVersion) == 0) {

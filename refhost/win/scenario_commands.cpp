@@ -92,6 +92,7 @@ const SCN_COMMAND kCommands[] = {
     {"restart", 0, 0, Restart, "restart"},
     {"generate", 2, -1, Generate, "generate KIND PATH [ARGS]"},
     {"undo-levels", 1, 1, UndoLevels, "undo-levels N"},
+    {"cd", 1, 1, ChangeFolder, "cd FOLDER"},
     {"event", 1, -1, Event, "event CODE|NAME [VALUE | key=value ...]"},
     // Host-side edits.
     {"add-object", 1, 1, AddObject, "add-object NAME"},

@@ -41,6 +41,14 @@ STEP_RESULT Open(STEP& s) {
   return STEP_DONE;
 }
 
+// The host's current folder, as if it had been started there: where a
+// relative name the plug-in opens is looked for.
+STEP_RESULT ChangeFolder(STEP& s) {
+  std::string folder = ResolvePath(Arg(s, 0), false);
+  if (!SetCurrentDirectoryA(Utf8ToAnsiText(folder).c_str())) return Fail(s, "no folder " + folder);
+  return STEP_DONE;
+}
+
 // The host's File > Open, as its menu sends it: the file dialog stays open
 // for the next steps (choose-file), then the chosen document opens.
 STEP_RESULT OpenDialog(STEP&) {

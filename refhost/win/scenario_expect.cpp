@@ -413,6 +413,18 @@ STEP_RESULT ExpectMenuItem(STEP& s) {
   return Fail(s, "expect menu-item ID enabled|disabled|checked|unchecked|text TEXT");
 }
 
+// expect shell-open PATH: the last file the plug-in asked the shell to open
+// is PATH (both taken as full paths; Windows compares them without case).
+STEP_RESULT ExpectShellOpen(STEP& s) {
+  const std::vector<HOST_APP::SHELL_OPEN>& opens = App().shell_opens;
+  if (opens.empty()) return Fail(s, "the plug-in asked the shell to open nothing");
+  const HOST_APP::SHELL_OPEN& last = opens.back();
+  std::string wanted = ResolvePath(JoinUnquoted(s.args, 1), false), actual = AnsiToUtf8Text(last.full_path);
+  return Expected(s, last.verb == "open" && _stricmp(actual.c_str(), wanted.c_str()) == 0,
+                  "the plug-in asked the shell to " + last.verb + " \"" + AnsiToUtf8Text(last.file) + "\" (" + actual +
+                      (last.found ? ", there)" : ", not there)"));
+}
+
 const struct {
   const char* name;
   int min_args;  // after the check's name
@@ -433,6 +445,7 @@ const struct {
     {"focus", 1, ExpectFocus},              {"pixel", 2, ExpectPixel},
     {"position", 3, ExpectPosition},        {"registry", 2, ExpectRegistry},
     {"menu-item", 2, ExpectMenuItem},       {"drawn", 2, ExpectDrawn},
+    {"shell-open", 1, ExpectShellOpen},
 };
 
 }  // namespace

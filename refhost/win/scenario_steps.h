@@ -27,6 +27,7 @@ std::string Dump(STEP& s, bool* ok);
 // scenario_documents.cpp: documents, the host and its edits.
 STEP_RESULT Open(STEP& step);
 STEP_RESULT OpenDialog(STEP& step);
+STEP_RESULT ChangeFolder(STEP& step);
 STEP_RESULT Save(STEP& step);
 STEP_RESULT New(STEP& step);
 STEP_RESULT Close(STEP& step);
