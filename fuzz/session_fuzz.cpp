@@ -10,6 +10,9 @@
 //   what only shows normalised: see EditBytes) ended with exactly one host
 //   undo step, and one that changed nothing recorded none; a host action
 //   recorded none of the plug-in's;
+// - the snapshot recorded for a state is, byte for byte, what WriteModel
+//   writes of the model right then (no chunk shared from an earlier state
+//   is stale);
 // - undo restores exactly the snapshot recorded for the state it returns
 //   to, and undo then redo gives back the snapshot there was;
 // - after the host's redraw: poses and skinned positions are finite, every
@@ -42,6 +45,7 @@
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"
+#include "host/keyvalue.h"
 #include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -57,14 +61,6 @@ namespace {
 
 DLMAIN* g_plugin = nullptr;
 
-int MQAPI Event(MQDocument doc, int code, void* option) {
-  HOST_EVENT_SCOPE scope;
-  ++RefHost().context_depth;
-  int result = DispatchEvent(g_plugin, doc, code, option);
-  --RefHost().context_depth;
-  return result;
-}
-
 __attribute__((noreturn, format(printf, 1, 2))) void Breach(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -73,6 +69,46 @@ __attribute__((noreturn, format(printf, 1, 2))) void Breach(const char* format, 
   fprintf(stderr, "\n");
   va_end(args);
   abort();
+}
+
+// Where two snapshots part; with RIGVANE_SESSION_TRACE set, both are
+// written to session_before.bin and session_after.bin to be compared.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (getenv("RIGVANE_SESSION_TRACE") != nullptr) {
+    if (FILE* f = fopen("session_before.bin", "wb")) fwrite(a.data(), 1, a.size(), f), fclose(f);
+    if (FILE* f = fopen("session_after.bin", "wb")) fwrite(b.data(), 1, b.size(), f), fclose(f);
+  }
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  char text[96];
+  snprintf(text, sizeof text, "%zu and %zu bytes, alike up to byte %zu", a.size(), b.size(), at);
+  return text;
+}
+
+// The snapshot just recorded for a state is the model's as WriteModel
+// writes it now, byte for byte. The history shares the chunks of records
+// whose marks of change say they are unchanged: an edit that forgot its
+// mark leaves a stale chunk, which an undo back here would restore.
+void CheckRecorded(int32_t state) {
+  const DL_MODEL* m = g_plugin->model;
+  const DL_UNDOSTATE* s = m != nullptr ? g_plugin->undo.Find(state) : nullptr;
+  if (s == nullptr) return;
+  DL_STREAM fresh;
+  fresh.CreateMemory(65536);
+  WriteModel(fresh, m);
+  std::vector<uint8_t> now(fresh.Data(), fresh.Data() + fresh.DataLength()), recorded = s->SnapshotBytes();
+  if (recorded != now)
+    Breach("the snapshot recorded for state %d is not the model's (%s)", state, Difference(recorded, now).c_str());
+}
+
+int MQAPI Event(MQDocument doc, int code, void* option) {
+  HOST_EVENT_SCOPE scope;
+  ++RefHost().context_depth;
+  int result = DispatchEvent(g_plugin, doc, code, option);
+  --RefHost().context_depth;
+  if (code == EV_UNDO_UPDATED) CheckRecorded(GetIntValue(static_cast<const KEYVALUE*>(option), "state", 0));
+  if (code == EV_NEW_DOCUMENT) CheckRecorded(0);
+  return result;
 }
 
 // A copy of a document as the host would load it from a file.
@@ -148,20 +184,6 @@ std::vector<uint8_t> EditBytes(const DL_MODEL* model) {
   s.CreateMemory(4096);
   WriteModel(s, model);
   return EditBytes(s.Data(), s.DataLength());
-}
-
-// Where two snapshots part; with RIGVANE_SESSION_TRACE set, both are
-// written to session_before.bin and session_after.bin to be compared.
-std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (getenv("RIGVANE_SESSION_TRACE") != nullptr) {
-    if (FILE* f = fopen("session_before.bin", "wb")) fwrite(a.data(), 1, a.size(), f), fclose(f);
-    if (FILE* f = fopen("session_after.bin", "wb")) fwrite(b.data(), 1, b.size(), f), fclose(f);
-  }
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  char text[96];
-  snprintf(text, sizeof text, "%zu and %zu bytes, alike up to byte %zu", a.size(), b.size(), at);
-  return text;
 }
 
 bool Finite(const VEC3& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
