@@ -727,6 +727,7 @@ class SESSION_PLAYER {
         uint8_t answer = Byte();
         dialog_answer_ = answer & 1;
         FakeUi().confirm = (answer & 2) != 0;
+        if (trace_) fprintf(stderr, "  command %d, answer %d\n", id, answer & 3);
         InPanel([id] { RunPanelCommand(id); });
         FakeUi().confirm = true;
         dialog_answer_ = 0;

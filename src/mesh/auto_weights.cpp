@@ -35,6 +35,8 @@ float Share(float mine, float other) {
 
 bool DL_OBJ::AutoWeights() {
   if (owner == nullptr || owner->first_bone == nullptr) return false;
+  // Weighting again what is weighted so already changes nothing: no step.
+  bool changed = false;
   for (int i = 0; i < VertexCount(); ++i) {
     const VEC3& p = vertices[i]->host_pos;
     DL_BONE* best = nullptr;
@@ -49,16 +51,16 @@ bool DL_OBJ::AutoWeights() {
     float a0 = best->attach_range[0], a1 = best->attach_range[1];
     if (a0 > best_m.t && best->parent != nullptr) {
       float wb = Share(best_m.distance, Measure(p, best->parent).distance);
-      SetVertexWeightForBone(i, best, wb);
-      SetVertexWeightForBone(i, best->parent, 1.0f - wb);
+      changed |= SetVertexWeightForBone(i, best, wb);
+      changed |= SetVertexWeightForBone(i, best->parent, 1.0f - wb);
     } else if (a1 >= best_m.t || best->first_child == nullptr) {
-      SetVertexWeightForBone(i, best, 1.0f);
+      changed |= SetVertexWeightForBone(i, best, 1.0f);
     } else {
       float wb = Share(best_m.distance, Measure(p, best->first_child).distance);
-      SetVertexWeightForBone(i, best, wb);
-      SetVertexWeightForBone(i, best->first_child, 1.0f - wb);
+      changed |= SetVertexWeightForBone(i, best, wb);
+      changed |= SetVertexWeightForBone(i, best->first_child, 1.0f - wb);
     }
   }
   Recolour();
-  return true;
+  return changed;
 }

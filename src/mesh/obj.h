@@ -173,7 +173,8 @@ struct DL_OBJ {
   // any of them changed.
   bool SetGroupProperties(DL_OBJWEIT* g, const GROUP_PROPERTIES& p);
   void SetVertexWeight(int vertex, DL_OBJWEIT* g, float w);
-  void SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
+  // True when the vertex's list or the object's groups changed.
+  bool SetVertexWeightForBone(int vertex, DL_BONE* bone, float w);
   float GetVertexWeight(int vertex, const DL_OBJWEIT* g) const;
   float GetVertexWeightForBone(int vertex, const DL_BONE* bone) const;
   // The weight commands; each returns whether a weight list changed.

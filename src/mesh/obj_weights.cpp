@@ -116,9 +116,11 @@ void DL_OBJ::SetVertexWeight(int vertex, DL_OBJWEIT* g, float w) {
   vertices[vertex]->weights.Set(g, w);
 }
 
-void DL_OBJ::SetVertexWeightForBone(int vertex, DL_BONE* bone, float w) {
-  if (vertex < 0 || vertex >= VertexCount()) return;
-  vertices[vertex]->weights.Set(GroupForBone(bone), w);
+bool DL_OBJ::SetVertexWeightForBone(int vertex, DL_BONE* bone, float w) {
+  if (vertex < 0 || vertex >= VertexCount()) return false;
+  size_t groups = weight_groups.size();
+  bool changed = vertices[vertex]->weights.Set(GroupForBone(bone), w);
+  return changed || weight_groups.size() != groups;
 }
 
 float DL_OBJ::GetVertexWeight(int vertex, const DL_OBJWEIT* g) const {

@@ -553,6 +553,13 @@ TEST_F(ControllerTest, RefusedAndEmptyCommandsRecordNothing) {
   // Re-parenting at a selected row bone does nothing.
   EXPECT_TRUE(plugin->RunRowCommand(40066, a->id));
   EXPECT_EQ(UndoStates(), states);
+  // Automatic weights again over the weights they gave (found by the
+  // session fuzzer).
+  plugin->model->current_object = plugin->model->objects[0];
+  plugin->RunCommand(40042);
+  EXPECT_EQ(UndoStates(), states + 1);
+  plugin->RunCommand(40042);
+  EXPECT_EQ(UndoStates(), states + 1);
 }
 
 TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
