@@ -75,10 +75,13 @@ struct RIG {
     for (int t = 0; t < targets; ++t) {
       DL_MORPH* target = obj->NewMorph();
       for (int i = 0; i < obj->VertexCount(); ++i) {
+        DL_OBJVERT* v = obj->vertices[static_cast<size_t>(i)];
+        VEC3 p = v->base_pos;  // not the target edited before, which a new one starts from
         int row = i / kSide;
-        if ((row - t * kSide / targets + kSide) % kSide >= kSide / 5) continue;
-        obj->vertices[static_cast<size_t>(i)]->target_pos[static_cast<size_t>(target->index)].z += 0.1f * (t + 1);
+        if ((row - t * kSide / targets + kSide) % kSide < kSide / 5) p.z += 0.1f * (t + 1);
+        v->target_pos[static_cast<size_t>(target->index)] = p;
       }
+      obj->ShapesChanged();
       for (int f = 0; f <= kFrames; f += 50)
         target->tracks.current->weight.SetKey(static_cast<float>(f), DL_VALUE::Float(0.02f * ((f / 50 + t) % 5)));
     }
@@ -105,7 +108,7 @@ void PoseUpdates(benchmark::State& state, RIG& r) {
     if (frame > kFrames) frame -= kFrames;
     r.model.current_motion->SetCurrentFrame(frame);
     r.model.FullPoseUpdate();
-    benchmark::DoNotOptimize(r.obj->vertices[0]->skinned_pos);
+    benchmark::DoNotOptimize(r.obj->pose.posed.data());
   }
   // What the object's records take (the 32-bit figure: the test
   // ObjectRecordMemory.PrintsTheBenchmarkObjectsBytes in core_tests).

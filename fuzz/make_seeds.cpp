@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
   DL_MORPH* t = o->NewMorph();
   o->vertices[2]->target_pos[t->index] = VEC3(0.5f, 1.25f, -0.1f);
   o->vertices[3]->base_pos = VEC3(2, 0.5f, 0);
+  o->ShapesChanged();
   t->tracks.current->weight.SetKey(4, DL_VALUE::Float(0.75f));
   o->palette[1].CopyExactly(o->vertices[1]->weights);
   o->weight_groups[0]->flags &= ~OBJWEIT_EDITABLE;

@@ -245,8 +245,10 @@ void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
   for (DL_OBJVERT* v : o->vertices) {
     if (o->current_morph != nullptr) v->target_pos[o->current_morph->index] = v->host_pos;
     else v->base_pos = v->host_pos;
-    v->morphed_pos = v->base_pos;
   }
+  o->ShapesChanged();
+  o->pose.shape.resize(o->vertices.size());
+  for (size_t j = 0; j < o->vertices.size(); ++j) o->pose.shape[j] = o->vertices[j]->base_pos;
 }
 
 // The weight palette's slots that hold something.

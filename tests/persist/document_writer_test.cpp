@@ -357,6 +357,7 @@ struct MODEL_MAKER {
       }
       for (DL_OBJVERT* v : o->vertices)
         if (OneIn(4)) v->base_pos = Point();
+      o->ShapesChanged();
       o->current_morph = o->morphs.empty() || OneIn(3) ? nullptr : o->morphs[Below(o->morphs.size())];
       for (DL_MOT* mot : m->motions) {
         Keys(o->tracks.Find(mot)->visibility, VALUE_STEP);
