@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
                            "MOTION\nFrames: 1\nFrame Time: 1\n1" + std::string(40, '0') + "\n";
   Save(root + "/bvh", "beyond_float.bvh", std::vector<uint8_t>(huge.begin(), huge.end()));
   // A weight entry whose group the object lacks.
-  o->vertices[2]->weights.entries.push_back({0.5f, nullptr, &o->vertices[2]->weights});
+  o->vertices[2]->weights.entries.push_back({0.5f, nullptr});
   s.Rewind();
   WriteModel(s, m);
   Save(root + "/snapshot", "entry_without_group", std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength()));

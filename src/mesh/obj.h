@@ -118,10 +118,9 @@ struct POSE_ARRAYS {
   std::vector<VEC3> posed;  // where the pose puts each vertex
 };
 
-// The vertices' screen positions as picking last projected them (for
-// picking), and what they were projected for when the weight pen did:
-// kept while the view and the records stay as they were, so that a stroke
-// projects the mesh once.
+// The vertices' screen positions as picking last projected them, and what
+// they were projected for when the weight pen did: kept while the view and
+// the records stay as they were, so that a stroke projects the mesh once.
 struct SCREEN_CACHE {
   uint32_t mesh = 0;  // the object's mesh generation then; 0: the view is not known
   MQScene scene = nullptr;

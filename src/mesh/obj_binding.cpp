@@ -93,7 +93,6 @@ void DL_OBJ::RebuildVertexTable() {
       // A vertex new to the plug-in starts at its host position in the base
       // shape and in every target.
       v = new DL_OBJVERT();
-      v->owner = this;
       v->vertex_uid = new_uid[j];
       v->base_pos = pos;
       shapes_changed = true;

@@ -99,7 +99,7 @@ void ReadEntries(MQXmlElement e, const GROUP_LOOKUP& groups, DL_WEITLIST* list, 
   entries->clear();
   for (MQXmlElement w = XmlFirstChild(e, "vweit"); w != nullptr; w = XmlNextChild(e, "vweit", w)) {
     DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
-    entries->push_back({GetFloat(w, "per", 0), g, list});
+    entries->push_back({GetFloat(w, "per", 0), g});
   }
   list->entries.insert(list->entries.end(), entries->begin(), entries->end());
 }

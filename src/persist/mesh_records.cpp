@@ -86,7 +86,7 @@ bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEI
     float per = p.Float();
     DL_OBJWEIT* g = at >= 0 && static_cast<size_t>(at) < groups.size() ? groups[static_cast<size_t>(at)] : nullptr;
     if (g == nullptr && at != -1) DLLog("objweit==NULL");
-    w->entries.push_back({per, g, w});
+    w->entries.push_back({per, g});
   }
   w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
   w->colour = colour;
@@ -186,7 +186,6 @@ bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, DL_OBJVERT* v) {
 
 bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
   DL_OBJVERT* v = new DL_OBJVERT();
-  v->owner = obj;
   obj->vertices.push_back(v);
   if (!s.ReadInt(&v->vertex_uid) || !ReadVertexFields(s, obj, v)) return false;
   // Until the synchronisation that finishes the load puts it where the host has it.

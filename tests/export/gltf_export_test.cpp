@@ -300,7 +300,7 @@ TEST_F(GltfExportTest, InfluencesFollowThePlugInsReadingOfTheList) {
   };
   for (const CASE& c : cases) {
     DL_WEITLIST list;
-    for (const auto& e : c.entries) list.entries.push_back({e.second, e.first, &list});
+    for (const auto& e : c.entries) list.entries.push_back({e.second, e.first});
     uint16_t joints[4];
     float weights[4];
     EXPECT_EQ(StrongestInfluences(list, joint_of, 0, joints, weights), c.count);

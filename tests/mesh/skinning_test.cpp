@@ -43,7 +43,7 @@ TEST_F(SkinTest, TwoEntriesAreNormalisedOnceAndBlended) {
 }
 
 TEST_F(SkinTest, UnnormalisableListsUseTheirRawWeights) {
-  v->weights.entries = {{0.0001f, gb, &v->weights}, {0.0001f, gc, &v->weights}};
+  v->weights.entries = {{0.0001f, gb}, {0.0001f, gc}};
   WeightsChanged();
   model->FullPoseUpdate();
   EXPECT_FALSE(v->weights.IsNormalized());
