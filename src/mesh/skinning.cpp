@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,35 +78,45 @@ namespace {
 const size_t kMatrixSteps = sizeof(SKIN_MATRIX) / 8;
 const size_t kMaxBones = SKIN_UNPOSED / kMatrixSteps;
 
-// The entry's bone for a matrix in the cache's list, added when new; false
-// when no entry can reach another one.
-bool BoneIndex(SKIN_CACHE* cache, const MAT44* m, uint16_t* index) {
-  if (m == nullptr) {
-    *index = SKIN_UNPOSED;
-    return true;
+// The cache's bone matrices, found by address while entries are added.
+struct BONE_INDEX {
+  SKIN_CACHE* cache;
+  std::unordered_map<const MAT44*, uint16_t> at;
+
+  explicit BONE_INDEX(SKIN_CACHE* c) : cache(c) {
+    for (size_t i = 0; i < c->bones.size(); ++i) at.emplace(c->bones[i], static_cast<uint16_t>(i * kMatrixSteps));
   }
-  std::vector<const MAT44*>& bones = cache->bones;
-  for (size_t i = bones.size(); i-- > 0;)  // the latest first: neighbours share bones
-    if (bones[i] == m) {
-      *index = static_cast<uint16_t>(i * kMatrixSteps);
+  // The entry's bone for a matrix, added to the list when new; false when
+  // no entry can reach another one.
+  bool Find(const MAT44* m, uint16_t* index) {
+    if (m == nullptr) {
+      *index = SKIN_UNPOSED;
       return true;
     }
-  if (bones.size() >= kMaxBones) return false;
-  *index = static_cast<uint16_t>(bones.size() * kMatrixSteps);
-  bones.push_back(m);
-  return true;
-}
+    auto it = at.find(m);
+    if (it != at.end()) {
+      *index = it->second;
+      return true;
+    }
+    if (cache->bones.size() >= kMaxBones) return false;
+    *index = static_cast<uint16_t>(cache->bones.size() * kMatrixSteps);
+    cache->bones.push_back(m);
+    at.emplace(m, *index);
+    return true;
+  }
+};
 
 // One vertex's share of the cache: its kind, and its entries appended.
 // Normalises a list that needs it, as deforming would. False when the
 // entries need more bones than an index holds.
-bool Flatten(DL_WEITLIST& w, SKIN_CACHE* cache, SKIN_KIND* kind) {
+bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, SKIN_KIND* kind) {
+  SKIN_CACHE* cache = bones->cache;
   uint16_t index;
   if (w.entries.size() == 1) {
     const MAT44* m = BoneMatrix(w.entries[0].group);
     *kind = m == nullptr ? SKIN_STATIC : SKIN_ONE;
     if (m == nullptr) return true;
-    if (!BoneIndex(cache, m, &index)) return false;
+    if (!bones->Find(m, &index)) return false;
     cache->bone.push_back(index);
     cache->weight.push_back(1.0f);
     return true;
@@ -115,7 +126,7 @@ bool Flatten(DL_WEITLIST& w, SKIN_CACHE* cache, SKIN_KIND* kind) {
   if (!w.IsNormalized()) w.Normalize(false);
   bool all_posed = true;
   for (const DL_VWEIT& e : w.entries) {
-    if (!BoneIndex(cache, BoneMatrix(e.group), &index)) return false;
+    if (!bones->Find(BoneMatrix(e.group), &index)) return false;
     all_posed = all_posed && index != SKIN_UNPOSED;
     cache->bone.push_back(index);
     cache->weight.push_back(e.per);
@@ -137,10 +148,11 @@ void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   cache->bone.reserve(total);
   cache->weight.reserve(total);
   cache->usable = true;
+  BONE_INDEX bones(cache);
   for (size_t i = 0; i < n && cache->usable; ++i) {
     cache->start[i] = static_cast<uint32_t>(cache->bone.size());
     SKIN_KIND kind;
-    cache->usable = Flatten(vertices[i]->weights, cache, &kind);
+    cache->usable = Flatten(vertices[i]->weights, &bones, &kind);
     cache->kind[i] = kind;
   }
   cache->start[n] = static_cast<uint32_t>(cache->bone.size());
@@ -218,32 +230,34 @@ inline void TransformOne(const SKIN_MATRIX& m, const VEC3& p, VEC3* out) { *out 
 
 void DL_OBJ::SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, int>>& changed) {
   if (skin.generation != before || !skin.usable || skin.kind.size() != vertices.size()) return;
+  // The changed lists flattened into `flat`, which holds the bone list
+  // meanwhile (a new bone joins it). Whatever fails leaves the cache behind
+  // the weights: it is built again when next needed.
   SKIN_CACHE flat;
   flat.bones.swap(skin.bones);
-  for (const std::pair<int, int>& r : changed)
-    for (int i = r.first; i < r.second; ++i) {
+  BONE_INDEX bones(&flat);
+  bool follows = true;
+  for (size_t r = 0; follows && r < changed.size(); ++r)
+    for (int i = changed[r].first; follows && i < changed[r].second; ++i) {
       if (i < 0 || static_cast<size_t>(i) >= vertices.size()) {
-        skin.bones.swap(flat.bones);
-        return;
+        follows = false;
+        break;
       }
       flat.bone.clear();
       flat.weight.clear();
       SKIN_KIND kind;
       uint32_t at = skin.start[static_cast<size_t>(i)];
-      // Another number of entries moves every later vertex's: built again.
-      if (!Flatten(vertices[static_cast<size_t>(i)]->weights, &flat, &kind) ||
-          flat.bone.size() != skin.start[static_cast<size_t>(i) + 1] - at) {
-        skin.bones.swap(flat.bones);
-        skin.generation = 0;
-        return;
-      }
+      // Another number of entries moves every later vertex's.
+      follows = Flatten(vertices[static_cast<size_t>(i)]->weights, &bones, &kind) &&
+                flat.bone.size() == skin.start[static_cast<size_t>(i) + 1] - at;
+      if (!follows) break;
       skin.kind[static_cast<size_t>(i)] = kind;
       std::copy(flat.bone.begin(), flat.bone.end(), skin.bone.begin() + at);
       std::copy(flat.weight.begin(), flat.weight.end(), skin.weight.begin() + at);
     }
   skin.bones.swap(flat.bones);
   skin.matrices.resize(skin.bones.size());
-  skin.generation = WeightGeneration();
+  if (follows) skin.generation = WeightGeneration();
 }
 
 void DL_OBJ::Deform() {
