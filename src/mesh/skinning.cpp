@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -156,8 +157,16 @@ void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
     cache->kind[i] = kind;
   }
   cache->start[n] = static_cast<uint32_t>(cache->bone.size());
-  cache->matrices.resize(cache->bones.size());
+  cache->matrices.resize(cache->bones.size() + 1);  // see AlignedMatrices
   cache->generation = WeightGeneration();
+}
+
+// Where the copies start: the first 16-byte boundary in the cache's room
+// for them. The 32-bit runtime's allocator gives 8-byte alignment whatever
+// the type asks for, so the room holds one matrix more than the bones.
+SKIN_MATRIX* AlignedMatrices(SKIN_CACHE* cache) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(cache->matrices.data());
+  return reinterpret_cast<SKIN_MATRIX*>((at + 15) & ~static_cast<uintptr_t>(15));
 }
 
 inline const SKIN_MATRIX& Matrix(const SKIN_MATRIX* matrices, uint16_t bone) {
@@ -256,7 +265,7 @@ void DL_OBJ::SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, 
       std::copy(flat.weight.begin(), flat.weight.end(), skin.weight.begin() + at);
     }
   skin.bones.swap(flat.bones);
-  skin.matrices.resize(skin.bones.size());
+  skin.matrices.resize(skin.bones.size() + 1);  // see AlignedMatrices
   if (follows) skin.generation = WeightGeneration();
 }
 
@@ -279,10 +288,11 @@ void DL_OBJ::Deform() {
     pose.edit = std::vector<VEC3>();
   }
   // The bones' matrices copied once, next to each other.
-  for (size_t k = 0; k < skin.bones.size(); ++k) memcpy(skin.matrices[k].m, skin.bones[k]->m, sizeof skin.matrices[k].m);
+  SKIN_MATRIX* copies = AlignedMatrices(&skin);
+  for (size_t k = 0; k < skin.bones.size(); ++k) memcpy(copies[k].m, skin.bones[k]->m, sizeof copies[k].m);
   pose.posed.resize(n);
   VEC3* out = pose.posed.data();
-  const SKIN_MATRIX* matrices = skin.matrices.data();
+  const SKIN_MATRIX* matrices = copies;
   const uint16_t* bone = skin.bone.data();
   const float* weight = skin.weight.data();
   const uint32_t* start = skin.start.data();
