@@ -421,8 +421,8 @@ class SESSION_PLAYER {
     a_replaced_model_ = false;
     a_edited_by_key_ = false;
     if (trace)
-      fprintf(stderr, "  host state %d, %d step(s) of the plug-in, %s\n", RefHost().undo_state, steps,
-              g_plugin->active ? "on" : "off");
+      fprintf(stderr, "  host state %d, %d step(s) of the plug-in, %s, mode %d\n", RefHost().undo_state, steps,
+              g_plugin->active ? "on" : "off", static_cast<int>(g_plugin->mode));
     // The host redraws after every action.
     RefHost().requests.clear();
     RefHostDrawViews();

@@ -221,6 +221,8 @@ class DLMAIN : public MQCommandPlugin {
   bool ToolPrologue(MQDocument doc, const MOUSE_STATE* state);
   void RecomputeFrame();
   void StartDrag(const VIEW& view);
+  // The move tool's drag left every bone where it was when it began.
+  bool BonesWhereTheDragBegan() const;
   bool DragStillValid() const;
   void EndDrag();
   // Ends whatever gesture is under way (a drag, a stroke, a band): what it

@@ -106,6 +106,20 @@ void DLMAIN::StartDrag(const VIEW& view) {
   tools.drag_world = view.Unproject(tools.drag_screen);
   tools.dragging = true;
   tools.drag_generation = model_generation;
+  tools.drag_start.clear();
+  if (mode == MODE_MOVE)
+    for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
+      tools.drag_start.push_back(BONE_POINTS{b->id, b->pivot, b->target, b->roll});
+}
+
+bool DLMAIN::BonesWhereTheDragBegan() const {
+  size_t i = 0;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i) {
+    if (i == tools.drag_start.size()) return false;
+    const BONE_POINTS& p = tools.drag_start[i];
+    if (p.id != b->id || p.pivot != b->pivot || p.target != b->target || p.roll != b->roll) return false;
+  }
+  return i == tools.drag_start.size();
 }
 
 bool DLMAIN::DragStillValid() const { return tools.dragging && tools.drag_generation == model_generation; }
@@ -113,8 +127,10 @@ bool DLMAIN::DragStillValid() const { return tools.dragging && tools.drag_genera
 void DLMAIN::EndDrag() {
   // One undo step for whatever the whole drag changed, or none.
   bool changed = tools.pick.changed && tools.drag_generation == model_generation;
+  if (changed && model != nullptr && !tools.drag_start.empty()) changed = !BonesWhereTheDragBegan();
   tools.pick.changed = false;
   tools.dragging = false;
+  tools.drag_start.clear();
   if (!changed) return;
   RequestRedraw();
   RequestUndoStep();

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "controller/picking.h"
 #include "math/mat44.h"
 
@@ -13,6 +15,13 @@ struct SELECTION_FRAME {
   VEC3 centre;
   MAT44 matrix;
   int axis = 0;  // 0 free, 1 x, 2 y, 3 z
+};
+
+// Where a bone's points were when a move drag began: a drag that puts
+// everything back where it was is no edit.
+struct BONE_POINTS {
+  int32_t id;
+  VEC3 pivot, target, roll;
 };
 
 struct RUBBER_BAND {
@@ -34,4 +43,5 @@ struct TOOL_STATE {
   // was replaced (undo, another document) is cancelled, not continued.
   bool dragging = false;
   uint32_t drag_generation = 0;
+  std::vector<BONE_POINTS> drag_start;  // the move tool's drag: every bone, in preorder
 };

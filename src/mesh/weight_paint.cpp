@@ -41,11 +41,13 @@ bool PaintWeights(DL_MODEL* model, MQScene scene, float x, float y) {
   for (const PICK& p : list.picks) {
     DL_WEITLIST& w = obj->vertices[p.vertex]->weights;
     if (model->preset_option == PEN_SINGLE) {
+      // What the list says it changed: the weight, or only its normalised
+      // flag, which is kept with the document as well.
       float old = w.Get(group);
-      if (pen.mode == PEN_NORMAL) w.Set(group, pen.weight);
-      else if (pen.mode == PEN_ADD) w.Set(group, Clamp01(old + pen.weight));
-      else w.Set(group, Clamp01(old - pen.weight));
-      changed = changed || w.Get(group) != old;
+      float wanted = pen.mode == PEN_NORMAL ? pen.weight
+                     : pen.mode == PEN_ADD  ? Clamp01(old + pen.weight)
+                                            : Clamp01(old - pen.weight);
+      if (w.Set(group, wanted)) changed = true;
     } else if (pen.mode == PEN_NORMAL) {
       w.CopyFrom(slot);
       changed = true;

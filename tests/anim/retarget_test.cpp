@@ -1,4 +1,4 @@
-// A shared capture put onto a rig of other names that stands in a T-pose
+// Each shared capture put onto a rig of other names that stands in a T-pose
 // (examples/tpose_mixamo.bvh), measured by arithmetic of this test's own:
 // the capture posed by the independent reader of bvh_reference.h, the rig
 // posed from its keys in double precision with column vectors. Neither uses
@@ -6,8 +6,11 @@
 #include "anim/retarget.h"
 
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <math.h>
+#include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,10 +54,11 @@ RIG_POSE PoseFromKeys(const DL_MODEL& m, float frame) {
   std::vector<D3> offset(bones.size());  // c of x -> R x + c
   pose.pivot.resize(bones.size());
   pose.orient.resize(bones.size());
+  // The keys ascend by frame.
   auto key = [frame](const DL_CHANNEL& c) -> const DL_KEY* {
-    for (const DL_KEY* k : c.keys)
-      if (k->frame == frame) return k;
-    return nullptr;
+    auto at = std::lower_bound(c.keys.begin(), c.keys.end(), frame,
+                               [](const DL_KEY* k, float f) { return k->frame < f; });
+    return at != c.keys.end() && (*at)->frame == frame ? *at : nullptr;
   };
   for (size_t i = 0; i < bones.size(); ++i) {
     const DL_BONE* b = bones[i];
@@ -111,12 +115,14 @@ int JointIndex(const REF_BVH& ref, const std::string& name) {
 
 void Collect(void* user, const char* text) { *static_cast<std::string*>(user) += text; }
 
-class Retarget : public ::testing::Test {
+// The shared captures: a kick, a walk and a long dance, all on one skeleton
+// that rests with its bones along their own x axes.
+class Retarget : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     std::string dir = CaptureDir();
     if (dir.empty()) GTEST_SKIP() << "../shared/data is not here";
-    capture_ = dir + "dataset-1_kick_normal_001.bvh";
+    capture_ = dir + GetParam();
     ASSERT_TRUE(ReadReference(capture_, &ref_));
     ASSERT_TRUE(ImportBvhFile(&rig_, (std::string(RIGVANE_SOURCE_DIR) + "/examples/tpose_mixamo.bvh").c_str(), UMESS()));
     UMESS sink;
@@ -176,7 +182,7 @@ const std::pair<const char*, const char*> kSegments[] = {
     {"mixamorig:RightFoot", "mixamorig:RightToeBase"},
 };
 
-TEST_F(Retarget, NamesOfTheOtherSchemeMatchAndTheLogSaysHow) {
+TEST_P(Retarget, NamesOfTheOtherSchemeMatchAndTheLogSaysHow) {
   for (const auto& m : kMatches)
     EXPECT_NE(log_.find("ジョイント「" + m.second + "」→ボーン「" + m.first + "」\n"), std::string::npos) << m.first;
   EXPECT_NE(log_.find("ジョイント「joint_Root」に対応するボーンがありません"), std::string::npos);
@@ -192,8 +198,9 @@ TEST_F(Retarget, NamesOfTheOtherSchemeMatchAndTheLogSaysHow) {
   }
 }
 
-TEST_F(Retarget, EveryBonePointsWhereItsJointPointsAtEveryFrame) {
-  ASSERT_EQ(ref_.frames.size(), 358u);
+TEST_P(Retarget, EveryBonePointsWhereItsJointPointsAtEveryFrame) {
+  ASSERT_EQ(ref_.frames.size(), static_cast<size_t>(ref_.declared_frames));
+  ASSERT_GT(ref_.frames.size(), 100u);
   double worst = 0;
   std::string where;
   for (size_t f = 0; f < ref_.frames.size(); ++f) {
@@ -210,7 +217,7 @@ TEST_F(Retarget, EveryBonePointsWhereItsJointPointsAtEveryFrame) {
   EXPECT_LT(worst, 2.0) << where;
 }
 
-TEST_F(Retarget, EachBoneTurnsFromFrameToFrameAsItsJointTurns) {
+TEST_P(Retarget, EachBoneTurnsFromFrameToFrameAsItsJointTurns) {
   // The same turn between frames means the twist about the bone follows the
   // capture's, and never flips.
   std::vector<REF_ORIENT> cap_before, cap_now;
@@ -247,7 +254,7 @@ REF_BVH Replacing(REF_BVH ref) {
   return ref;
 }
 
-TEST_F(Retarget, TheHipsTravelAsTheCapturesScaledToTheRig) {
+TEST_P(Retarget, TheHipsTravelAsTheCapturesScaledToTheRig) {
   REF_BVH replacing = Replacing(ref_);
   int hips = BoneIndex(rig_, "mixamorig:Hips"), joint = JointIndex(ref_, "Hips");
   std::vector<REF_POINT> start = ReferencePose(replacing, 0, 5);
@@ -265,22 +272,44 @@ TEST_F(Retarget, TheHipsTravelAsTheCapturesScaledToTheRig) {
     EXPECT_NEAR(rig.pivot[hips][0], ratio * (cap[joint][0] - start[joint][0]), 0.05) << f;
     EXPECT_NEAR(rig.pivot[hips][2], ratio * (cap[joint][2] - start[joint][2]), 0.05) << f;
   }
-  // So the feet stay on the floor: the lower foot is as high as the
-  // capture's, scaled, within three centimetres (the rig's feet are
-  // not the capture's).
-  double worst = 0;
+  // So the feet stay on the floor: wherever the capture's lower foot is
+  // down (within two centimetres of the lowest it gets), the rig's lower
+  // foot is as high as the capture's, scaled, within three centimetres
+  // (the rig's legs are not the capture's; with both feet off the floor,
+  // in a jump or on tiptoe, the difference of the legs may show more).
+  std::vector<double> mine(ref_.frames.size(), 1e30), theirs(ref_.frames.size(), 1e30);
+  double lowest = 1e30;
   for (size_t f = 0; f < ref_.frames.size(); ++f) {
     RIG_POSE rig = PoseFromKeys(rig_, static_cast<float>(f));
     std::vector<REF_POINT> cap = ReferencePose(replacing, f, 5);
-    double mine = 1e30, theirs = 1e30;
     for (const char* side : {"Left", "Right"}) {
-      mine = fmin(mine, rig.pivot[BoneIndex(rig_, std::string("mixamorig:") + side + "Foot")][1]);
-      theirs = fmin(theirs, cap[JointIndex(ref_, side[0] == 'L' ? "Foot_L" : "Foot_R")][1]);
+      mine[f] = fmin(mine[f], rig.pivot[BoneIndex(rig_, std::string("mixamorig:") + side + "Foot")][1]);
+      theirs[f] = fmin(theirs[f], ratio * cap[JointIndex(ref_, side[0] == 'L' ? "Foot_L" : "Foot_R")][1]);
     }
-    worst = fmax(worst, fabs(mine - ratio * theirs));
+    lowest = fmin(lowest, theirs[f]);
   }
-  EXPECT_LT(worst, 5 * 3.0);
+  double worst = 0;
+  size_t down = 0;
+  std::string where;
+  for (size_t f = 0; f < ref_.frames.size(); ++f) {
+    if (theirs[f] > lowest + 5 * 2.0) continue;
+    ++down;
+    if (fabs(mine[f] - theirs[f]) > worst) worst = fabs(mine[f] - theirs[f]), where = "frame " + std::to_string(f);
+  }
+  EXPECT_GT(down, ref_.frames.size() / 2);
+  EXPECT_LT(worst, 5 * 3.0) << where;
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedCaptures, Retarget,
+                         ::testing::Values("dataset-1_kick_normal_001.bvh", "dataset-2_walk_active_005.bvh",
+                                           "dataset-1_dance-short_normal_001.bvh"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           // "dataset-1_kick_normal_001.bvh" -> "kick"
+                           std::string name;
+                           for (const char* p = strchr(info.param, '_') + 1; *p != '_'; ++p)
+                             if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 // The kick renamed into Character Creator's scheme, onto the kick's own
 // skeleton: every joint finds its bone by the table, the rest poses agree,

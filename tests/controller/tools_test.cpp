@@ -153,6 +153,23 @@ TEST_F(ToolsTest, AMoveDragRecordsOneStepOnlyWhenItMoved) {
   EXPECT_EQ(a->pivot, VEC3(0, 0, 0));
 }
 
+TEST_F(ToolsTest, AMoveDragBackToWhereItBeganRecordsNothing) {
+  Open(MODE_MOVE);
+  // Away and back to the pixel it left (found by the session fuzzer): a
+  // bone whose points come back bit for bit is no edit and no step. A bone
+  // of no length at the origin, so that the points return exactly.
+  DL_BONE* z = AddBone(nullptr, "z", VEC3(0, 0, 0), VEC3(0, 0, 0));
+  VEC3 pivot = z->pivot, target = z->target, roll = z->roll, at = Screen(z->pivot);
+  int states = UndoStates();
+  Mouse(EV_LBUTTON_DOWN, at.x, at.y, BUTTON_LEFT | BUTTON_CTRL);
+  Mouse(EV_LBUTTON_MOVE, at.x, at.y - 160, BUTTON_LEFT | BUTTON_CTRL);
+  EXPECT_NE(z->pivot, pivot);
+  Mouse(EV_LBUTTON_MOVE, at.x, at.y, BUTTON_LEFT | BUTTON_CTRL);
+  Mouse(EV_LBUTTON_UP, at.x, at.y, BUTTON_CTRL);
+  ASSERT_TRUE(z->pivot == pivot && z->target == target && z->roll == roll);
+  EXPECT_EQ(UndoStates(), states);
+}
+
 TEST_F(ToolsTest, ADragWhoseReleaseWentElsewhereEndsWithOneStep) {
   Open(MODE_MOVE);
   DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));

@@ -45,6 +45,23 @@ TEST_F(PaintTest, ModesSetAddAndSubtract) {
   EXPECT_EQ(obj->vertices[4]->weights.Count(), 0);  // 0 removes the entry
 }
 
+// A dab reports what it changed in the list, its normalised flag included
+// (kept in the document and in undo snapshots): the same weight again over
+// a list normalised since changes the flag and is an undo step; over a list
+// that is not, it changes nothing (found by the session fuzzer: a dab that
+// cleared the flag recorded no step).
+TEST_F(PaintTest, ADabReportsAClearedNormalisedFlag) {
+  ASSERT_TRUE(PaintWeights(model, scene, centre.x, centre.y));
+  DL_WEITLIST& w = obj->vertices[4]->weights;
+  EXPECT_FALSE(PaintWeights(model, scene, centre.x, centre.y));
+  w.Normalize(false);
+  ASSERT_TRUE(w.IsNormalized());
+  EXPECT_TRUE(PaintWeights(model, scene, centre.x, centre.y));
+  EXPECT_FALSE(w.IsNormalized());
+  EXPECT_EQ(W(4), 1.0f);
+  EXPECT_FALSE(PaintWeights(model, scene, centre.x, centre.y));
+}
+
 TEST_F(PaintTest, TheRadiusBoundaryIsOutside) {
   EXPECT_FALSE(PaintWeights(model, scene, centre.x + 4, centre.y));  // distance² equals size²
   EXPECT_EQ(W(4), 0.0f);
