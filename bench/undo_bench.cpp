@@ -1,9 +1,10 @@
 // The undo history on the benchmark model: the 1,901-frame capture keyed on
 // every frame (its 22 joints as bones, a rotation and a translation key per
 // joint and frame) over one 50,176-vertex object with four weights per
-// vertex, driven through the controller's host events while active. A step
-// is what the host's undo request costs after a small edit (the snapshot
-// stored); a restore is one undo or redo with everything that finishes it.
+// vertex, and a small unbound object beside it, driven through the
+// controller's host events while active. A step is what the host's undo
+// request costs after a small edit (the snapshot stored); a restore is one
+// undo or redo with everything that finishes it.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
@@ -100,6 +101,9 @@ struct SCENE {
         int a = y * kSide + x;
         host->AddFace({a, a + 1, a + kSide + 1, a + kSide});
       }
+    RH_OBJECT* prop = doc.AddObject("prop");
+    for (int i = 0; i < 4; ++i) prop->AddVertex(MQPoint{80.0f + i, 0, 0});
+    prop->AddFace({0, 1, 2, 3});
     DL_MODEL model;
     model.document = &doc;
     model.plugin = &controller;
@@ -137,8 +141,9 @@ SCENE& Scene() {
   return *scene;
 }
 
-// The edits whose steps are measured.
-enum EDIT { KEY_EDIT, BONE_MOVE, PEN_DAB };
+// The edits whose steps are measured; a host edit moves a vertex of the
+// unbound object, as the host tells it (event 221, then its undo step).
+enum EDIT { KEY_EDIT, BONE_MOVE, PEN_DAB, HOST_EDIT };
 
 void Prepare(SCENE& s, EDIT edit) {
   DL_MODEL* m = s.Model();
@@ -155,6 +160,7 @@ void Prepare(SCENE& s, EDIT edit) {
       if (m->objects[0]->current_weight_group == nullptr) m->objects[0]->current_weight_group = m->objects[0]->weight_groups[0];
       m->current_preset->size = 20;
       break;
+    case HOST_EDIT: s.controller.SetMode(MODE_SELECT); break;
   }
   s.Step();
 }
@@ -176,6 +182,10 @@ void Edit(SCENE& s, EDIT edit, int i) {
       PaintWeights(m, &s.doc.scene, static_cast<float>(120 + (i * 53) % 400), static_cast<float>(100 + (i * 31) % 300));
       break;
     }
+    case HOST_EDIT:
+      s.doc.objects[1]->vertices[static_cast<size_t>(i % 4)].pos.z = 0.01f * static_cast<float>(i % 100 + 1);
+      Event(&s.doc, EV_OBJECT_MODIFIED, nullptr);
+      break;
   }
 }
 
@@ -207,8 +217,15 @@ BENCHMARK(BM_UndoStepAfterBoneMove)->Unit(benchmark::kMillisecond);
 void BM_UndoStepAfterPenDab(benchmark::State& state) { UndoStepAfter(state, PEN_DAB); }
 BENCHMARK(BM_UndoStepAfterPenDab)->Unit(benchmark::kMillisecond);
 
+// The step includes what the host's edit costs the plug-in: its records
+// follow the host's objects before the snapshot.
+void BM_UndoStepAfterHostEdit(benchmark::State& state) { UndoStepAfter(state, HOST_EDIT); }
+BENCHMARK(BM_UndoStepAfterHostEdit)->Unit(benchmark::kMillisecond);
+
 // Undo and redo by turns between the states before and after a small
-// edit (0 a key, 1 a bone move, 2 a pen dab); each iteration is one of them.
+// edit (0 a key, 1 a bone move, 2 a pen dab, 3 a host edit: the host's
+// objects are another version, which the restore follows); each iteration is
+// one of them.
 void BM_UndoRestore(benchmark::State& state) {
   SCENE& s = Scene();
   DOCUMENT_SCOPE scope(&s.doc);
@@ -223,10 +240,11 @@ void BM_UndoRestore(benchmark::State& state) {
     s.Restore(undo ? EV_UNDO : EV_REDO, undo ? after - 1 : after);
     undo = !undo;
   }
-  state.SetLabel(edit == KEY_EDIT ? "a key" : edit == BONE_MOVE ? "a bone move" : "a pen dab");
+  static const char* const kLabels[] = {"a key", "a bone move", "a pen dab", "a host edit"};
+  state.SetLabel(kLabels[edit]);
   if (!undo) s.Restore(EV_REDO, after);
   s.controller.SetMode(MODE_SELECT);
 }
-BENCHMARK(BM_UndoRestore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRestore)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

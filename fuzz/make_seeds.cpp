@@ -205,7 +205,7 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
     const char* name;
     std::vector<uint8_t> bytes;
   };
-  std::vector<STORY> stories(5);
+  std::vector<STORY> stories(7);
   // Off while the host deletes an object, then on: a panel read the deleted
   // object's name.
   stories[0].name = "deleted_while_off";
@@ -238,6 +238,19 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
   stories[4].name = "clear_group_again";
   PutAction(&stories[4].bytes, ACT_ACTIVATE, {1});
   for (int i = 0; i < 3; ++i) PutAction(&stories[4].bytes, ACT_COMMAND, {command(40045), 0});
+  // The first and the third with the host telling the plug-in by event 220
+  // or 221 alone, no undo state after it: nothing took the host's objects
+  // over before the panels and the freeze read them.
+  stories[5].name = "deleted_while_off_unrecorded";
+  PutAction(&stories[5].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[5].bytes, ACT_ACTIVATE, {0});
+  PutAction(&stories[5].bytes, ACT_DELETE_OBJECT, {0x81});
+  PutAction(&stories[5].bytes, ACT_ACTIVATE, {1});
+  stories[6].name = "edit_unrecorded_then_freeze";
+  PutAction(&stories[6].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[6].bytes, ACT_MODE, {4});
+  PutAction(&stories[6].bytes, ACT_MOVE_VERTEX, {1, 0, 172, 76, 128, 2});
+  PutAction(&stories[6].bytes, ACT_COMMAND, {command(40028), 2});
   for (STORY& story : stories) {
     story.bytes.insert(story.bytes.begin(), 3);  // the host's undo levels
     Save(dir, story.name, story.bytes);

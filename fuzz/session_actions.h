@@ -14,11 +14,13 @@ enum SESSION_ACTION : uint8_t {
   // The host: edits of its document (each followed by an undo state and a
   // redraw, as the host makes them), its undo and redo, documents,
   // activation, minimising, drawing and bare notifications.
-  ACT_ADD_OBJECT,      // vertex count - 3 (0..3), then x, y per vertex
-  ACT_DELETE_OBJECT,   // object
+  // Bit 7 of an added or deleted object's first byte, bit 1 of a moved
+  // vertex's last: the host tells the plug-in but records no undo state.
+  ACT_ADD_OBJECT,      // vertex count - 3 (0..3) | bit 7, then x, y per vertex
+  ACT_DELETE_OBJECT,   // object | bit 7
   ACT_ADD_VERTEX,      // object, x, y, z
   ACT_ADD_FACE,        // object, three vertices
-  ACT_MOVE_VERTEX,     // object, vertex, x, y, z, bit 0: event 230 follows
+  ACT_MOVE_VERTEX,     // object, vertex, x, y, z, bit 0: event 230 follows, bit 1
   ACT_SCALE_VERTICES,  // object, first, last, factor
   ACT_DELETE_VERTEX,   // object, vertex
   ACT_ADD_MATERIAL,    //
@@ -80,7 +82,7 @@ const int kSessionCommands[] = {
     40018, 40019, 40051, 40020, 40021, 40022, 40023, 40036, 40012, 40005, 40025, 40024, 40052, 40035,
     40026, 40006, 40009, 40011, 40010, 40033, 40027, 40064, 40007, 40008, 40031, 40032, 40055, 40053,
     40054, 40056, 40040, 40003, 40004, 40042, 40043, 40044, 40045, 40046, 40057, 40058, 40059, 40060,
-    40061, 40062, 40063, 40037, 40038, 40039, 40041, 40016, 40028, 40030, 40034, 40065};
+    40061, 40062, 40063, 40037, 40038, 40039, 40041, 40016, 40028, 40030, 40034, 40065, 40070};
 const int kSessionCommandCount = sizeof kSessionCommands / sizeof kSessionCommands[0];
 
 // The keys: Delete, Enter, the letters of the shortcuts, the mode digits

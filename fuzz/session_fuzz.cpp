@@ -8,8 +8,12 @@
 //   (the reference host reports both);
 // - a user action that changed the plug-in's data (its undo snapshot, with
 //   what only shows normalised: see EditBytes) ended with exactly one host
-//   undo step, and one that changed nothing recorded none; a host action
-//   recorded none of the plug-in's;
+//   undo step (none when it may only have taken over a host edit told by
+//   event 220 or 221 alone), and one that changed nothing recorded none; a
+//   host action recorded none of the plug-in's;
+// - the snapshot recorded for a state is, byte for byte, what WriteModel
+//   writes of the model right then (no chunk shared from an earlier state
+//   is stale);
 // - undo restores exactly the snapshot recorded for the state it returns
 //   to, and undo then redo gives back the snapshot there was;
 // - after the host's redraw: poses and skinned positions are finite, every
@@ -42,6 +46,7 @@
 #include "host/event_dispatch.h"
 #include "host/host_event_depth.h"
 #include "host/host_table.h"
+#include "host/keyvalue.h"
 #include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
@@ -56,14 +61,9 @@
 namespace {
 
 DLMAIN* g_plugin = nullptr;
-
-int MQAPI Event(MQDocument doc, int code, void* option) {
-  HOST_EVENT_SCOPE scope;
-  ++RefHost().context_depth;
-  int result = DispatchEvent(g_plugin, doc, code, option);
-  --RefHost().context_depth;
-  return result;
-}
+// The host's document holds an edit that no undo state of the host's has:
+// an undo then a redo gives back the state as recorded, without it.
+bool g_host_unrecorded = false;
 
 __attribute__((noreturn, format(printf, 1, 2))) void Breach(const char* format, ...) {
   va_list args;
@@ -73,6 +73,49 @@ __attribute__((noreturn, format(printf, 1, 2))) void Breach(const char* format, 
   fprintf(stderr, "\n");
   va_end(args);
   abort();
+}
+
+// Where two snapshots part; with RIGVANE_SESSION_TRACE set, both are
+// written to session_before.bin and session_after.bin to be compared.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (getenv("RIGVANE_SESSION_TRACE") != nullptr) {
+    if (FILE* f = fopen("session_before.bin", "wb")) fwrite(a.data(), 1, a.size(), f), fclose(f);
+    if (FILE* f = fopen("session_after.bin", "wb")) fwrite(b.data(), 1, b.size(), f), fclose(f);
+  }
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  char text[96];
+  snprintf(text, sizeof text, "%zu and %zu bytes, alike up to byte %zu", a.size(), b.size(), at);
+  return text;
+}
+
+// The snapshot just recorded for a state is the model's as WriteModel
+// writes it now, byte for byte. The history shares the chunks of records
+// whose marks of change say they are unchanged: an edit that forgot its
+// mark leaves a stale chunk, which an undo back here would restore.
+void CheckRecorded(int32_t state) {
+  const DL_MODEL* m = g_plugin->model;
+  const DL_UNDOSTATE* s = m != nullptr ? g_plugin->undo.Find(state) : nullptr;
+  if (s == nullptr) return;
+  DL_STREAM fresh;
+  fresh.CreateMemory(65536);
+  WriteModel(fresh, m);
+  std::vector<uint8_t> now(fresh.Data(), fresh.Data() + fresh.DataLength()), recorded = s->SnapshotBytes();
+  if (recorded != now)
+    Breach("the snapshot recorded for state %d is not the model's (%s)", state, Difference(recorded, now).c_str());
+}
+
+int MQAPI Event(MQDocument doc, int code, void* option) {
+  HOST_EVENT_SCOPE scope;
+  ++RefHost().context_depth;
+  int result = DispatchEvent(g_plugin, doc, code, option);
+  --RefHost().context_depth;
+  if (code == EV_UNDO_UPDATED) CheckRecorded(GetIntValue(static_cast<const KEYVALUE*>(option), "state", 0));
+  if (code == EV_NEW_DOCUMENT) CheckRecorded(0);
+  // The host recorded its document, or took a recorded one.
+  if (code == EV_UNDO_UPDATED || code == EV_UNDO || code == EV_REDO || code == EV_NEW_DOCUMENT || code == EV_END_DOCUMENT)
+    g_host_unrecorded = false;
+  return result;
 }
 
 // A copy of a document as the host would load it from a file.
@@ -146,20 +189,6 @@ std::vector<uint8_t> EditBytes(const DL_MODEL* model) {
   s.CreateMemory(4096);
   WriteModel(s, model);
   return EditBytes(s.Data(), s.DataLength());
-}
-
-// Where two snapshots part; with RIGVANE_SESSION_TRACE set, both are
-// written to session_before.bin and session_after.bin to be compared.
-std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (getenv("RIGVANE_SESSION_TRACE") != nullptr) {
-    if (FILE* f = fopen("session_before.bin", "wb")) fwrite(a.data(), 1, a.size(), f), fclose(f);
-    if (FILE* f = fopen("session_after.bin", "wb")) fwrite(b.data(), 1, b.size(), f), fclose(f);
-  }
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  char text[96];
-  snprintf(text, sizeof text, "%zu and %zu bytes, alike up to byte %zu", a.size(), b.size(), at);
-  return text;
 }
 
 bool Finite(const VEC3& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
@@ -243,6 +272,7 @@ class SESSION_PLAYER {
   void Begin() {
     BindHostFunctions(RefHostLookup, nullptr);
     RefHostReset();
+    g_host_unrecorded = false;
     FakeUi().Reset();
     UregTestClear();
     SetLogSink(nullptr, nullptr);
@@ -309,6 +339,21 @@ class SESSION_PLAYER {
     bool counted = g_plugin->OpenPanelBracket();
     f();
     if (counted) g_plugin->ClosePanelBracket();
+  }
+
+  // A host edit told to the plug-in (220 when the object list changed,
+  // else 221). Hosts record an undo state after it, but the plug-in may
+  // hear of an edit by the event alone well before that (a host keeping no
+  // history, an edit still under way): what reads host objects must take
+  // the edit over first.
+  void HostEdited(bool list_changed, bool recorded) {
+    if (recorded) {
+      session_.Edited(list_changed);
+      return;
+    }
+    g_host_unrecorded = true;
+    Send(list_changed ? EV_OBJECT_LIST : EV_OBJECT_MODIFIED, nullptr);
+    RefHostDrawViews();
   }
 
   void NewDocument() {
@@ -399,6 +444,10 @@ class SESSION_PLAYER {
     DL_MODEL* before_model = g_plugin->model;
     std::vector<uint8_t> before;
     if (before_model != nullptr && IsUserAction(a)) before = EditBytes(before_model);
+    // A host edit the plug-in has heard of but not yet taken over: the
+    // action may take it over (the records follow the host's objects), a
+    // change that is the host's, whose undo state the host records.
+    const bool host_pending = g_plugin->objects_dirty != FALSE;
     Do(a);
     CheckFaults(Name(a));
     int steps = PluginSteps();
@@ -414,7 +463,7 @@ class SESSION_PLAYER {
       // A key that edits during a gesture is an edit of its own, after the
       // gesture's: two steps at most then.
       int most = a_edited_by_key_ ? 2 : 1;
-      if (changed && (steps < 1 || steps > most))
+      if (changed && (steps < (host_pending ? 0 : 1) || steps > most))
         Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), steps, Difference(before, after).c_str());
       if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
     }
@@ -512,7 +561,8 @@ class SESSION_PLAYER {
   void Do(SESSION_ACTION a) {
     switch (a) {
       case ACT_ADD_OBJECT: {
-        int n = 3 + Byte() % 4;
+        uint8_t how = Byte();
+        int n = 3 + how % 4;
         RH_OBJECT* o = Doc()->AddObject("added");
         for (int i = 0; i < n; ++i) {
           float x = Coord(), y = Coord();
@@ -521,13 +571,14 @@ class SESSION_PLAYER {
         std::vector<int> face;
         for (int i = 0; i < n; ++i) face.push_back(i);
         o->AddFace(face);
-        session_.Edited(true);
+        HostEdited(true, (how & 0x80) == 0);
         break;
       }
       case ACT_DELETE_OBJECT:
         if (!Doc()->objects.empty()) {
-          session_.BuryObject(Byte() % Doc()->objects.size());
-          session_.Edited(true);
+          uint8_t which = Byte();
+          session_.BuryObject((which & 0x7F) % Doc()->objects.size());
+          HostEdited(true, (which & 0x80) == 0);
         }
         break;
       case ACT_ADD_VERTEX: {
@@ -550,10 +601,11 @@ class SESSION_PLAYER {
         RH_OBJECT* o = ObjectAt(Byte());
         uint8_t i = Byte();
         float x = Coord(), y = Coord(), z = Coord();
-        bool notify = (Byte() & 1) != 0;
+        uint8_t how = Byte();
+        bool notify = (how & 1) != 0;
         if (o == nullptr || o->vertices.empty()) break;
         o->vertices[i % o->vertices.size()].pos = MQPoint{x, y, z};
-        session_.Edited(false);
+        HostEdited(false, (how & 2) == 0);
         if (notify) Send(EV_UPDATE_230, nullptr);
         break;
       }
@@ -611,12 +663,12 @@ class SESSION_PLAYER {
       case ACT_UNDO_REDO: {
         DL_MODEL* m = g_plugin->model;
         std::vector<uint8_t> there;
-        if (m != nullptr) there = EditBytes(m);
+        if (m != nullptr && !g_host_unrecorded) there = EditBytes(m);
         if (!session_.Undo()) break;
         CheckRestored("undo");
         session_.Redo();
         CheckRestored("redo");
-        if (m != nullptr && g_plugin->model != nullptr && EditBytes(g_plugin->model) != there)
+        if (!there.empty() && g_plugin->model != nullptr && EditBytes(g_plugin->model) != there)
           Breach("undo then redo does not give back the plug-in's data (%s)",
                  Difference(there, EditBytes(g_plugin->model)).c_str());
         break;

@@ -577,6 +577,24 @@ TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
   EXPECT_EQ(o->visible, 0xFFFFFFFFu);
 }
 
+// The host moves a vertex of an unweighted object and reports it by event
+// 221 alone, as hosts do (no 230, no undo state yet): freezing writes the
+// pose over the host's objects from records that hold the host's edit.
+TEST_F(ControllerTest, FreezeKeepsAHostEditHeardOfOnlyByEvent221) {
+  Start();
+  RH_OBJECT* o = AddStrip("a", 2);
+  OpenDocument();
+  Activate(true);
+  plugin->SetMode(MODE_MOTION);
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  o->vertices[0].pos = MQPoint{1.4f, -1.6f, 0};
+  Send(EV_OBJECT_MODIFIED);
+  ASSERT_TRUE(plugin->Freeze(nullptr));
+  EXPECT_EQ(o->vertices[0].pos.x, 1.4f);
+  EXPECT_EQ(o->vertices[0].pos.y, -1.6f);
+  EXPECT_EQ(o->vertices[1].pos.y, 1.0f);
+}
+
 // The question runs a message loop: an undo or the end of the document
 // meanwhile makes the answer refer to data that is gone, which freezes
 // nothing.
@@ -811,6 +829,38 @@ TEST_F(ControllerTest, AHostEditIsInTheSnapshotOfItsUndoState) {
   s.CreateMemory(4096);
   ASSERT_TRUE(WriteModel(s, plugin->model));
   EXPECT_TRUE(std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength()) == bytes);
+}
+
+// Objects the host deleted and added while the plug-in was off, reported by
+// event 220 alone (a host that keeps no undo state for it): switching on
+// takes them over before a panel shows, since a panel shown refreshes at
+// once and each row of the object list asks the host for its object's name.
+TEST_F(ControllerTest, SwitchingOnTakesTheHostsObjectsOverBeforeThePanelsShow) {
+  Start();
+  AddStrip("a", 2);
+  AddStrip("b", 2);
+  OpenDocument();
+  Activate(true);
+  Activate(false);
+  RH_OBJECT* gone = RefHost().document->TakeObject(1);
+  gone->dead = true;
+  AddStrip("c", 1);
+  Send(EV_OBJECT_LIST);
+  std::vector<std::string> names;
+  FakeUi().on_show = [this, &names](int panel) {
+    if (panel != PANEL_OBJLIST) return;
+    names.clear();
+    char name[1024];
+    for (DL_OBJ* o : plugin->model->objects) {
+      o->GetName(name);
+      names.push_back(name);
+    }
+  };
+  Activate(true);
+  EXPECT_EQ(RefHost().faults, std::vector<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
+  FakeUi().on_show = nullptr;
+  delete gone;
 }
 
 TEST_F(ControllerTest, AnObjectGoneFromTheHostMakesThePanelsDropTheirRecords) {

@@ -230,7 +230,10 @@ TEST_F(UndoBufferTest, TheLimitReleasesTheOldestStates) {
 // history: plug-in edits, host edits, selections and frames that record
 // nothing, undo and redo. Every state the plug-in returns to is the model
 // recorded for it (its snapshot bytes, its skinned positions), and is what
-// reading that snapshot whole into a fresh model gives.
+// reading that snapshot whole into a fresh model gives. Under a limit that
+// keeps a few states, an undo to a released one keeps the plug-in's data,
+// and the history never holds more than its limit; in every session the
+// size counters come back to nothing when the history is cleared.
 class UndoSessionTest : public ControllerTest {
  protected:
   void SetUp() override {
@@ -263,12 +266,17 @@ class UndoSessionTest : public ControllerTest {
     Redo(state);
     return true;
   }
-  void Play(bool active);
+  void Play(bool active, bool limited);
   // The model is the one recorded for the host's state.
   void Check(std::map<int, std::vector<uint8_t>>& bytes, std::map<int, std::vector<VEC3>>& skinned) {
     int state = RefHost().undo_state;
     ASSERT_EQ(bytes.count(state), 1u);
-    if (plugin->undo.Find(state) == nullptr) return;
+    if (plugin->undo.Find(state) == nullptr) {
+      // Released: the plug-in's data stays as it was before the undo.
+      EXPECT_EQ(Counts(), counts_before_undo);
+      ++released;
+      return;
+    }
     EXPECT_EQ(Difference(Snapshot(M()), bytes[state]), "");
     EXPECT_EQ(Difference(Skinned(M()), skinned[state]), "");
     // A whole read of the snapshot gives the same model.
@@ -283,12 +291,24 @@ class UndoSessionTest : public ControllerTest {
     EXPECT_EQ(Difference(Skinned(&fresh), skinned[state]), "");
   }
 
+  // What clearing the model would lose: bones, keys, weights.
+  std::vector<size_t> Counts() {
+    std::vector<size_t> n = {static_cast<size_t>(M()->bone_count), 0, 0};
+    for (DL_BONE* b = M()->first_bone; b != nullptr; b = b->NextInPreorder())
+      if (b->tracks.current != nullptr) n[1] += b->tracks.current->rot.keys.size() + b->tracks.current->trs.keys.size();
+    for (const DL_OBJ* o : M()->objects)
+      for (const DL_OBJVERT* v : o->vertices) n[2] += static_cast<size_t>(v->weights.Count());
+    return n;
+  }
+
   RH_HISTORY history;
+  std::vector<size_t> counts_before_undo;
+  int released = 0;  // undos and redos that found their state released
   std::vector<RH_OBJECT*> dead_objects;
   std::vector<RH_MATERIAL*> dead_materials;
 };
 
-void UndoSessionTest::Play(bool active) {
+void UndoSessionTest::Play(bool active, bool limited) {
   {
     history.levels = 12;
     Start();
@@ -316,6 +336,9 @@ void UndoSessionTest::Play(bool active) {
     }
     Step();
     remember();
+    // Three quarters of what the first states hold: as the model grows,
+    // only a few states fit, and some undos reach a released one.
+    if (limited) plugin->undo.limit = plugin->undo.total_size * 3 / 4;
     std::mt19937 rng(active ? 12 : 11);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto bone = [&]() {
@@ -397,6 +420,7 @@ void UndoSessionTest::Play(bool active) {
         case 11:
           // One to three steps back, or forward, each checked.
           for (int k = pick(3); k >= 0; --k) {
+            counts_before_undo = Counts();
             moved = (what == 10 ? HostUndo() : HostRedo()) || moved;
             if (moved) Check(bytes, skinned);
           }
@@ -413,13 +437,22 @@ void UndoSessionTest::Play(bool active) {
         Step();
         remember();
       }
+      if (step && plugin->undo.states.size() > 1) {
+        EXPECT_LE(plugin->undo.total_size, plugin->undo.limit);
+      }
     }
     EXPECT_GT(undos, 10);
     EXPECT_GE(redos, 3);
+    if (limited) {
+      EXPECT_GT(released, 0);
+    }
+    plugin->undo.Clear();
+    EXPECT_EQ(plugin->undo.total_size, 0u);
   }
 }
 
-TEST_F(UndoSessionTest, EveryStateComesBackExactly) { Play(false); }
-TEST_F(UndoSessionTest, EveryStateComesBackExactlyWhileActive) { Play(true); }
+TEST_F(UndoSessionTest, EveryStateComesBackExactly) { Play(false, false); }
+TEST_F(UndoSessionTest, EveryStateComesBackExactlyWhileActive) { Play(true, false); }
+TEST_F(UndoSessionTest, AReleasedStateKeepsTheData) { Play(true, true); }
 
 }  // namespace
