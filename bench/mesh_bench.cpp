@@ -1,5 +1,6 @@
 // A 50,000-vertex object with four weights per vertex on a 30-bone rig:
-// the full pose update, synchronisation, a paint dab and the display write.
+// the full pose update (also with eight keyed morph targets), synchronisation,
+// a paint dab and the display write.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,8 +8,10 @@
 #include "anim/motion.h"
 #include "controller/dlmain.h"
 #include "host/host_table.h"
+#include "mesh/morph.h"
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
+#include "mesh/record_memory.h"
 #include "mesh/weight_paint.h"
 #include "model/bone.h"
 #include "model/model.h"
@@ -22,6 +25,7 @@ namespace {
 const int kSide = 224;  // 224 x 224 = 50,176 vertices
 const int kBones = 30;
 const int kFrames = 2000;
+const int kTargets = 8;
 
 struct RIG {
   DLMAIN plugin;
@@ -29,7 +33,10 @@ struct RIG {
   RH_OBJECT* host = nullptr;
   DL_OBJ* obj = nullptr;
 
-  RIG() {
+  // targets: morph targets, each moving a fifth of the rows (bands that
+  // overlap), their weights keyed every 50 frames so that the blend runs on
+  // every frame.
+  explicit RIG(int targets) {
     BindHostFunctions(RefHostLookup, nullptr);
     RefHostReset();
     RH_DOCUMENT* doc = RefHost().document;
@@ -65,28 +72,56 @@ struct RIG {
     std::mt19937 rng(3);
     for (int i = 0; i < obj->VertexCount(); ++i)
       for (int k = 0; k < 4; ++k) obj->SetVertexWeightForBone(i, bones[(i + k * 7) % kBones], 0.1f + 0.2f * k);
+    for (int t = 0; t < targets; ++t) {
+      DL_MORPH* target = obj->NewMorph();
+      for (int i = 0; i < obj->VertexCount(); ++i) {
+        DL_OBJVERT* v = obj->vertices[static_cast<size_t>(i)];
+        VEC3 p = v->base_pos;  // not the target edited before, which a new one starts from
+        int row = i / kSide;
+        if ((row - t * kSide / targets + kSide) % kSide < kSide / 5) p.z += 0.1f * (t + 1);
+        v->target_pos[static_cast<size_t>(target->index)] = p;
+      }
+      obj->ShapesChanged();
+      for (int f = 0; f <= kFrames; f += 50)
+        target->tracks.current->weight.SetKey(static_cast<float>(f), DL_VALUE::Float(0.02f * ((f / 50 + t) % 5)));
+    }
+    if (targets > 0) obj->SetMorphEdit(false);
     model.SetFlag(MODEL_ACTIVE | MODEL_MOTION, true);
     model.FullPoseUpdate();
   }
 };
 
 RIG& Rig() {
-  static RIG* rig = new RIG();
+  static RIG* rig = new RIG(0);
   return *rig;
 }
 
-void BM_FullPoseUpdate50k(benchmark::State& state) {
-  RIG& r = Rig();
+RIG& MorphRig() {
+  static RIG* rig = new RIG(kTargets);
+  return *rig;
+}
+
+void PoseUpdates(benchmark::State& state, RIG& r) {
   float frame = 0;
   for (auto _ : state) {
     frame = frame + 7.3f;
     if (frame > kFrames) frame -= kFrames;
     r.model.current_motion->SetCurrentFrame(frame);
     r.model.FullPoseUpdate();
-    benchmark::DoNotOptimize(r.obj->vertices[0]->skinned_pos);
+    benchmark::DoNotOptimize(r.obj->pose.posed.data());
   }
+  // What the object's records take (the 32-bit figure: the test
+  // ObjectRecordMemory.PrintsTheBenchmarkObjectsBytes in core_tests).
+  size_t bytes = ObjectRecordBytes(r.obj);
+  state.counters["record_bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_per_vertex"] = static_cast<double>(bytes) / r.obj->VertexCount();
 }
+
+void BM_FullPoseUpdate50k(benchmark::State& state) { PoseUpdates(state, Rig()); }
 BENCHMARK(BM_FullPoseUpdate50k)->Unit(benchmark::kMicrosecond);
+
+void BM_FullPoseUpdate50kMorphs(benchmark::State& state) { PoseUpdates(state, MorphRig()); }
+BENCHMARK(BM_FullPoseUpdate50kMorphs)->Unit(benchmark::kMicrosecond);
 
 void BM_SynchronizeAfterOneVertexMoved(benchmark::State& state) {
   RIG& r = Rig();

@@ -95,6 +95,7 @@ struct FACE_SCENE {
         p.x += t == 2 ? p.y * 0.1f : 0.0f;
       }
     }
+    obj->ShapesChanged();
     obj->SetMorphEdit(false);
     m->current_motion->SetCurrentFrame(17);
     controller.SetActive(&doc, TRUE);
@@ -127,7 +128,7 @@ void BM_MorphDragStep50k(benchmark::State& state) {
     s.controller.model->FullPoseUpdate();
     if (whole_pass) s.controller.RequestRedraw();
     else s.controller.model->WriteAllPositions();
-    benchmark::DoNotOptimize(s.obj->vertices[0]->skinned_pos);
+    benchmark::DoNotOptimize(s.obj->pose.posed.data());
   }
   state.SetLabel(whole_pass ? "weight, pose update, the host's drawing pass" : "weight, pose update, display copy");
   s.controller.SetActive(&s.doc, FALSE);

@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
   DL_MORPH* t = o->NewMorph();
   o->vertices[2]->target_pos[t->index] = VEC3(0.5f, 1.25f, -0.1f);
   o->vertices[3]->base_pos = VEC3(2, 0.5f, 0);
+  o->ShapesChanged();
   t->tracks.current->weight.SetKey(4, DL_VALUE::Float(0.75f));
   o->palette[1].CopyExactly(o->vertices[1]->weights);
   o->weight_groups[0]->flags &= ~OBJWEIT_EDITABLE;
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
                            "MOTION\nFrames: 1\nFrame Time: 1\n1" + std::string(40, '0') + "\n";
   Save(root + "/bvh", "beyond_float.bvh", std::vector<uint8_t>(huge.begin(), huge.end()));
   // A weight entry whose group the object lacks.
-  o->vertices[2]->weights.entries.push_back({0.5f, nullptr, &o->vertices[2]->weights});
+  o->vertices[2]->weights.entries.push_back({0.5f, nullptr});
   s.Rewind();
   WriteModel(s, m);
   Save(root + "/snapshot", "entry_without_group", std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength()));

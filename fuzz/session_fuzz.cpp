@@ -172,13 +172,11 @@ std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
     // every evaluation.
     o->flags &= ~(OBJ_SHOWN | OBJ_EDITABLE | OBJ_VISIBLE_IN_POSE);
     o->saved_source_visibility = 0;
-    // The posed positions are the pose's, like the bones' matrices; so is
-    // the normalising of a weight list, which the pose update does to a
-    // list the first time it deforms with it.
-    for (DL_OBJVERT* v : o->vertices) {
-      v->skinned_pos = VEC3();
+    // The normalising of a weight list is the pose's, like the bones'
+    // matrices: the pose update does it to a list the first time it deforms
+    // with it.
+    for (DL_OBJVERT* v : o->vertices)
       if (v->weights.Count() > 1 && !v->weights.IsNormalized()) v->weights.Normalize(false);
-    }
   }
   DL_STREAM out;
   out.CreateMemory(4096);
@@ -507,8 +505,8 @@ class SESSION_PLAYER {
         for (float v : row)
           if (!isfinite(v)) Breach("after %s: a bone's pose is not finite", after);
     for (DL_OBJ* o : m->objects) {
-      for (const DL_OBJVERT* v : o->vertices)
-        if (!Finite(v->skinned_pos)) Breach("after %s: a skinned position is not finite", after);
+      for (int j = 0; j < o->VertexCount(); ++j)
+        if (!Finite(o->PosedPosition(j))) Breach("after %s: a skinned position is not finite", after);
       if (!on || o->display == nullptr) continue;
       int copy = MQObj_GetVertexCount(o->display);
       int source = o->source != nullptr ? MQObj_GetVertexCount(o->source) : -1;

@@ -251,7 +251,7 @@ int PoseCommand(int argc, char** argv) {
     MQObj_GetName(o->source, object_name, sizeof object_name);
     out += (first ? "" : ", ") + std::string("{\"name\": ") + JsonString(AnsiToUtf8(object_name)) +
            ", \"visible\": " + (o->HasFlag(OBJ_VISIBLE_IN_POSE) ? "true" : "false") + ", \"positions\": [";
-    for (size_t v = 0; v < o->vertices.size(); ++v) out += (v ? ", " : "") + Vec(o->vertices[v]->skinned_pos * scale);
+    for (size_t v = 0; v < o->vertices.size(); ++v) out += (v ? ", " : "") + Vec(o->PosedPosition(static_cast<int>(v)) * scale);
     out += "]}";
     first = false;
   }

@@ -249,7 +249,7 @@ bool DL_MODEL::Freeze() {
     // Only vertices the host object still has.
     int n = MQObj_GetVertexCount(o->source);
     for (int j = 0; j < n && j < o->VertexCount(); ++j) {
-      const VEC3& p = o->vertices[j]->skinned_pos;
+      VEC3 p = o->PosedPosition(j);
       MQPoint q = {p.x, p.y, p.z};
       MQObj_SetVertex(o->source, j, &q);
     }

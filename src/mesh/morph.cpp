@@ -17,12 +17,14 @@ DL_MORPH* DL_OBJ::NewMorph() {
   DL_MORPH* t = new DL_MORPH();
   t->owner = this;
   t->index = static_cast<int32_t>(morphs.size());
-  for (DL_OBJVERT* v : vertices) {
-    VEC3 shape = EditedShape(v);
+  for (size_t j = 0; j < vertices.size(); ++j) {
+    DL_OBJVERT* v = vertices[j];
+    VEC3 shape = EditedShape(static_cast<int>(j));
     v->target_pos.resize(morphs.size(), shape);  // keep one entry per existing target
     v->target_pos.push_back(shape);
     v->undo_dirty = true;
   }
+  ShapesChanged();
   std::vector<long> used;
   long n;
   for (const DL_MORPH* m : morphs)
@@ -43,13 +45,14 @@ void DL_OBJ::DeleteMorph(DL_MORPH* t) {
     if (i < static_cast<int>(v->target_pos.size())) v->target_pos.erase(v->target_pos.begin() + i);
     v->undo_dirty = true;
   }
+  ShapesChanged();
   morphs.erase(morphs.begin() + i);
   for (size_t k = static_cast<size_t>(i); k < morphs.size(); ++k) morphs[k]->index = static_cast<int32_t>(k);
   if (current_morph == t) current_morph = morphs.empty() ? nullptr : morphs[0];
   delete t;
   if (morphs.empty()) {
     base_weight = 1.0f;
-    for (DL_OBJVERT* v : vertices) v->morphed_pos = v->base_pos;
+    BlendMorphs();
   }
 }
 
@@ -165,19 +168,131 @@ void DL_OBJ::ApplyGroupLimits() {
   base_weight = 1 - total;
 }
 
-void DL_OBJ::BlendMorphs() {
+void DL_OBJ::BlendMorphsReference() {
   // The weights once, not once per vertex.
   std::vector<float> weights(morphs.size());
   for (size_t i = 0; i < morphs.size(); ++i) weights[i] = morphs[i]->weight;
+  pose.shape.resize(vertices.size());
+  VEC3* out = pose.shape.data();
   for (DL_OBJVERT* v : vertices) {
     if (v->target_pos.empty()) {
-      v->morphed_pos = v->base_pos;
+      *out++ = v->base_pos;
       continue;
     }
     VEC3 p = v->base_pos * base_weight;
     size_t n = v->target_pos.size() < weights.size() ? v->target_pos.size() : weights.size();
     const VEC3* t = v->target_pos.data();
     for (size_t i = 0; i < n; ++i) p += t[i] * weights[i];
-    v->morphed_pos = p;
+    *out++ = p;
+  }
+}
+
+namespace {
+
+// The records' shapes packed: the base of every vertex, and each target
+// where it is not the base (bit for bit). Unusable when a record does not
+// hold one position per target, which the reference loop blends as it is.
+void PackShapes(const std::vector<DL_OBJVERT*>& vertices, size_t targets, POSE_ARRAYS* pose) {
+  pose->base.resize(vertices.size());
+  pose->targets.assign(targets, MORPH_MOVES());
+  pose->morph_usable = true;
+  for (size_t j = 0; j < vertices.size(); ++j) {
+    const DL_OBJVERT* v = vertices[j];
+    pose->base[j] = v->base_pos;
+    if (v->target_pos.size() != targets) pose->morph_usable = false;
+    for (size_t k = 0; k < targets && k < v->target_pos.size(); ++k) {
+      if (memcmp(&v->target_pos[k], &v->base_pos, sizeof(VEC3)) == 0) continue;
+      MORPH_MOVES& t = pose->targets[k];
+      uint32_t at = static_cast<uint32_t>(j);
+      if (!t.run_first.empty() && t.run_first.back() + t.run_count.back() == at) {
+        ++t.run_count.back();
+      } else {
+        t.run_first.push_back(at);
+        t.run_count.push_back(1);
+      }
+      t.pos.push_back(v->target_pos[k]);
+    }
+  }
+}
+
+// out += in * w, coordinate by coordinate.
+inline void AddScaled(VEC3* out, const VEC3* in, size_t count, float w) {
+  static_assert(sizeof(VEC3) == 3 * sizeof(float), "positions are packed coordinates");
+  float* o = &out->x;
+  const float* i = &in->x;
+  for (size_t f = 0; f < 3 * count; ++f) o[f] += i[f] * w;
+}
+
+// Where a target's blend has got to: its run, how far into it, and where
+// that run's positions start.
+struct RUN_CURSOR {
+  size_t run = 0;
+  uint32_t into = 0;
+  size_t pos = 0;
+};
+
+}  // namespace
+
+void DL_OBJ::BlendMorphs() {
+  size_t n = vertices.size(), targets = morphs.size();
+  if (targets == 0) {  // the base as it is, nothing packed
+    pose.base = std::vector<VEC3>();
+    pose.targets.clear();
+    BlendMorphsReference();
+    return;
+  }
+  if (pose.morph_generation != shape_generation || pose.base.size() != n || pose.targets.size() != targets) {
+    PackShapes(vertices, targets, &pose);
+    pose.morph_generation = shape_generation;
+  }
+  if (!pose.morph_usable) {
+    BlendMorphsReference();
+    return;
+  }
+  std::vector<float> weights(targets);
+  for (size_t k = 0; k < targets; ++k) weights[k] = morphs[k]->weight;
+  pose.shape.resize(n);
+  // A block of vertices at a time, small enough to stay in the nearest
+  // cache: the block starts as base * base weight; then each target adds
+  // its positions times its weight, the base's where it moves nothing.
+  // Every coordinate sees the per-vertex formula's operations in its
+  // order, so the bits are the same.
+  const size_t kBlock = 512;
+  std::vector<RUN_CURSOR> cursors(targets);
+  const VEC3* base = pose.base.data();
+  VEC3* out = pose.shape.data();
+  for (size_t first = 0; first < n; first += kBlock) {
+    size_t end = n - first < kBlock ? n : first + kBlock;
+    const float* b = &base[first].x;
+    float* o = &out[first].x;
+    const float bw = base_weight;
+    for (size_t f = 0; f < 3 * (end - first); ++f) o[f] = b[f] * bw;
+    for (size_t k = 0; k < targets; ++k) {
+      const MORPH_MOVES& t = pose.targets[k];
+      RUN_CURSOR& c = cursors[k];
+      const float w = weights[k];
+      size_t j = first;
+      while (j < end) {
+        if (c.run == t.run_first.size() || t.run_first[c.run] >= end) {
+          AddScaled(out + j, base + j, end - j, w);
+          break;
+        }
+        size_t run_start = t.run_first[c.run] + c.into;
+        if (run_start > j) {
+          AddScaled(out + j, base + j, run_start - j, w);
+          j = run_start;
+        }
+        size_t run_end = t.run_first[c.run] + t.run_count[c.run];
+        size_t stop = run_end < end ? run_end : end;
+        AddScaled(out + j, t.pos.data() + c.pos + c.into, stop - j, w);
+        c.into += static_cast<uint32_t>(stop - j);
+        j = stop;
+        if (stop == run_end) {
+          c.pos += t.run_count[c.run];
+          c.into = 0;
+          ++c.run;
+        }
+      }
+    }
   }
 }

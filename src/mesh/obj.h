@@ -47,13 +47,29 @@ struct PICK_LIST {
 };
 
 // The weights flattened for skinning: rebuilt whenever any weight, group or
-// bone link changed (see WeightGeneration).
-struct SKIN_ENTRY {
-  const MAT44* matrix;  // none: the entry holds its share at the unposed shape
-  float weight;
+// bone link changed (see WeightGeneration). Each entry is a small index into
+// the bone matrices the object's weights use, which the pose update copies
+// once into `matrices`, and a weight. More bones than an index reaches
+// (thousands) are skinned by the reference loop.
+enum : uint16_t { SKIN_UNPOSED = 0xFFFF };  // the entry holds its share at the unposed shape
+
+enum SKIN_KIND : uint8_t {
+  SKIN_STATIC,  // no entry: the edited shape as it is
+  SKIN_ONE,     // one entry with a bone: moved fully whatever its weight
+  SKIN_FOUR,    // four entries, each with a bone
+  SKIN_BLEND,   // any other list
 };
 
-enum SKIN_KIND : uint8_t { SKIN_STATIC, SKIN_ONE, SKIN_BLEND };
+// The corners of one vertex: (source face, corner) pairs.
+typedef std::pair<int32_t, int32_t> FACE_CORNER;
+struct CORNER_SPAN {
+  const FACE_CORNER* first;
+  const FACE_CORNER* last;
+  const FACE_CORNER* begin() const { return first; }
+  const FACE_CORNER* end() const { return last; }
+  size_t size() const { return static_cast<size_t>(last - first); }
+  bool empty() const { return first == last; }
+};
 
 // What the weight group property dialog sets on a group.
 struct GROUP_PROPERTIES {
@@ -63,24 +79,56 @@ struct GROUP_PROPERTIES {
   DL_BONE* bone;  // none: the group holds its vertices at the unposed shape
 };
 
-struct SKIN_CACHE {
-  uint32_t generation = 0;
-  std::vector<uint8_t> kind;       // per vertex
-  std::vector<uint32_t> start;     // per vertex + 1, into entries
-  std::vector<SKIN_ENTRY> entries;
+// A bone matrix copied for one update, aligned for whole-row loads.
+struct alignas(16) SKIN_MATRIX {
+  float m[4][4];
 };
 
-// The vertices' screen positions as the weight pen last projected them,
-// and what they were projected for: kept while the view and the records
-// stay as they were, so that a stroke projects the mesh once.
+struct SKIN_CACHE {
+  uint32_t generation = 0;
+  bool usable = false;               // false: more bones than an index holds; the reference loop skins
+  std::vector<uint8_t> kind;         // per vertex
+  std::vector<uint32_t> start;       // per vertex + 1, into bone and weight
+  std::vector<uint16_t> bone;        // per entry: its matrix in matrices (see skinning.cpp), or SKIN_UNPOSED
+  std::vector<float> weight;         // per entry
+  std::vector<const MAT44*> bones;   // the distinct bone matrices the entries use
+  std::vector<SKIN_MATRIX> matrices;  // their copies for one update
+};
+
+// One morph target where it differs from the base shape: runs of
+// consecutive vertices it moves, ascending, and their positions in it one
+// run after another.
+struct MORPH_MOVES {
+  std::vector<uint32_t> run_first;
+  std::vector<uint32_t> run_count;
+  std::vector<VEC3> pos;
+};
+
+// What the pose update reads and writes, one position per vertex in the
+// vertex table's order.
+struct POSE_ARRAYS {
+  // The morph blend's inputs packed from the vertex records: built again
+  // when the object's shape generation moved on.
+  uint32_t morph_generation = 0;
+  bool morph_usable = false;          // false: a record's targets are not one per target
+  std::vector<VEC3> base;             // per vertex
+  std::vector<MORPH_MOVES> targets;   // per target
+  std::vector<VEC3> shape;  // the morph blend of the base and target shapes (the base without targets)
+  std::vector<VEC3> edit;   // the edited target (or base) while morph targets are edited
+  std::vector<VEC3> posed;  // where the pose puts each vertex
+};
+
+// The vertices' screen positions as picking last projected them, and what
+// they were projected for when the weight pen did: kept while the view and
+// the records stay as they were, so that a stroke projects the mesh once.
 struct SCREEN_CACHE {
-  uint32_t mesh = 0;  // the object's mesh generation then; 0: nothing kept
+  uint32_t mesh = 0;  // the object's mesh generation then; 0: the view is not known
   MQScene scene = nullptr;
   float view[16];
   float proj[16];
   std::vector<int> probes;  // vertices projected again to check the view
   std::vector<float> probe_values;
-  std::vector<VEC3> screen;  // per vertex, as in its screen_pos
+  std::vector<VEC3> screen;  // per vertex: its rest position on the screen
 };
 
 struct DL_OBJ {
@@ -94,6 +142,8 @@ struct DL_OBJ {
   std::vector<DL_OBJWEIT*> weight_groups;    // owned
   std::vector<int32_t> face_map;             // source face -> display face, or -1
   std::vector<uint8_t> face_facing;          // per source face: non-zero when it faces the view
+  std::vector<FACE_CORNER> corners;          // every vertex's corners, vertex by vertex, each in face order
+  std::vector<uint32_t> corner_start;        // per vertex + 1: where its corners begin
   DL_OBJWEIT* current_weight_group = nullptr;
   DL_MORPH* current_morph = nullptr;
   float base_weight = 1.0f;
@@ -108,9 +158,13 @@ struct DL_OBJ {
   DL_BONEREF obj_bone;
   int32_t source_index = -1;  // index of the source in the document at the last lookup
   SKIN_CACHE skin;
+  POSE_ARRAYS pose;
   // Bumped whenever the vertex records, their rest positions, the corners or
   // the display copy's faces may have changed.
   uint32_t mesh_generation = 1;
+  // Bumped (ShapesChanged) by every change of the records' base or target
+  // positions, or of where the records stand.
+  uint32_t shape_generation = 1;
   SCREEN_CACHE screen_cache;
   // Set by the document reader when it has just built the vertex table and
   // the weight colours from the host object, with its vertex IDs strictly
@@ -127,6 +181,12 @@ struct DL_OBJ {
   bool HasFlag(uint32_t f) const { return (flags & f) != 0; }
   void SetFlag(uint32_t f, bool on) { flags = on ? (flags | f) : (flags & ~f); }
   int VertexCount() const { return static_cast<int>(vertices.size()); }
+  // Vertex j's corners (none before the table was built from the host).
+  CORNER_SPAN Corners(int j) const {
+    if (static_cast<size_t>(j) + 1 >= corner_start.size()) return {nullptr, nullptr};
+    const FACE_CORNER* c = corners.data();
+    return {c + corner_start[static_cast<size_t>(j)], c + corner_start[static_cast<size_t>(j) + 1]};
+  }
 
   // Tracks, in step with the model's motions.
   void AddTracks(DL_MOT* m);
@@ -201,10 +261,25 @@ struct DL_OBJ {
   int IndexOfMorph(const DL_MORPH* t) const;
   bool SetMorphEdit(bool on);
   void ApplyGroupLimits();
+  // Whoever changes a record's base or target positions, or the vertex
+  // table, says so: the pose update's packed copy of them is built again.
+  void ShapesChanged() { ++shape_generation; }
+  // The morph blend of every vertex into pose.shape: base * base weight +
+  // target 0 * its weight + target 1 * its weight ..., in that order.
   void BlendMorphs();
+  // The same from the records one vertex after another: the fast blend
+  // must give its bits.
+  void BlendMorphsReference();
 
   // Skinning (skinning.cpp).
-  VEC3 EditedShape(const DL_OBJVERT* v) const;
+  // Whether the edited shape is a target's (or the base) as the user edits
+  // it; otherwise it is the morph blend, which is the base without targets.
+  bool EditsTarget() const;
+  // The shape vertex j has before the pose: the current target (or the
+  // base) while targets are edited, the morph blend otherwise.
+  VEC3 EditedShape(int j) const;
+  // Where the last pose update put vertex j (its edited shape before any).
+  VEC3 PosedPosition(int j) const;
   void Deform();
   // The weight lists of the vertices in the ranges [first, end) were read
   // in place, and nothing else the skinning cache holds changed since the

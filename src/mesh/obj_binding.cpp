@@ -69,9 +69,16 @@ void DL_OBJ::RebuildVertexTable() {
   // Whether anything picking depends on changed: the records, their rest
   // positions, their corners.
   bool changed = !same;
+  bool shapes_changed = !same;  // the base or target shapes, or where they stand
   size_t targets = morphs.size();
   int current = current_morph != nullptr ? current_morph->index : -1;
   vertices.resize(static_cast<size_t>(n_new));
+  // The blend's shape follows its record; the pose starts where the host has
+  // each vertex.
+  std::vector<VEC3> old_shape;
+  old_shape.swap(pose.shape);
+  pose.shape.resize(static_cast<size_t>(n_new));
+  pose.posed.resize(static_cast<size_t>(n_new));
   for (int j = 0; j < n_new; ++j) {
     MQPoint p = {0, 0, 0};
     MQObj_GetVertex(source, j, &p);
@@ -86,23 +93,26 @@ void DL_OBJ::RebuildVertexTable() {
       // A vertex new to the plug-in starts at its host position in the base
       // shape and in every target.
       v = new DL_OBJVERT();
-      v->owner = this;
       v->vertex_uid = new_uid[j];
-      v->base_pos = v->morphed_pos = pos;
+      v->base_pos = pos;
+      shapes_changed = true;
     }
     // Exactly one target position per target, whatever the record held.
     if (v->target_pos.size() != targets) {
       v->target_pos.resize(targets, pos);
       v->undo_dirty = true;
+      shapes_changed = true;
     }
     if (new_match[j] < 0 || memcmp(&v->host_pos, &pos, sizeof pos) != 0) changed = true;
-    v->host_pos = v->skinned_pos = pos;
+    v->host_pos = pose.posed[j] = pos;
+    pose.shape[j] = new_match[j] >= 0 && static_cast<size_t>(new_match[j]) < old_shape.size() ? old_shape[new_match[j]] : pos;
     VEC3* shape = current >= 0 && current < static_cast<int>(v->target_pos.size()) ? &v->target_pos[current] : &v->base_pos;
     if (memcmp(shape, &pos, sizeof pos) != 0) {
       *shape = pos;
       v->undo_dirty = true;
+      shapes_changed = true;
     }
-    if (targets == 0) v->morphed_pos = v->base_pos;
+    if (targets == 0) pose.shape[j] = v->base_pos;
     vertices[j] = v;
   }
 
@@ -125,21 +135,22 @@ void DL_OBJ::RebuildVertexTable() {
       if (points[c] >= 0 && points[c] < n_new) ++first[points[c] + 1];
   }
   for (int j = 0; j < n_new; ++j) first[j + 1] += first[j];
-  std::vector<std::pair<int32_t, int32_t>> corners(static_cast<size_t>(first[n_new]));
+  std::vector<FACE_CORNER> all(static_cast<size_t>(first[n_new]));
   std::vector<int> fill(first.begin(), first.end() - 1);
   for (int f = 0; f < faces; ++f)
     for (int c = face_start[f]; c < face_start[f + 1]; ++c) {
       int p = points[c];
-      if (p >= 0 && p < n_new) corners[fill[p]++] = {f, c - face_start[f]};
+      if (p >= 0 && p < n_new) all[fill[p]++] = {f, c - face_start[f]};
     }
-  for (int j = 0; j < n_new; ++j) {
-    std::vector<std::pair<int32_t, int32_t>>& mine = vertices[j]->corners;
-    auto b = corners.begin() + first[j], e = corners.begin() + first[j + 1];
-    if (mine.size() == static_cast<size_t>(e - b) && std::equal(b, e, mine.begin())) continue;
-    mine.assign(b, e);
+  bool same_start = corner_start.size() == first.size();
+  for (size_t j = 0; same_start && j < first.size(); ++j) same_start = corner_start[j] == static_cast<uint32_t>(first[j]);
+  if (!same_start || all != corners) {
+    corners.swap(all);
+    corner_start.assign(first.begin(), first.end());
     changed = true;
   }
   if (changed) ++mesh_generation;
+  if (shapes_changed) ShapesChanged();
   WeightsChanged();
 }
 
@@ -223,7 +234,7 @@ void DL_OBJ::CreateDisplay() {
 
 VEC3 DL_OBJ::DisplayPosition(int j) const {
   bool posed = owner != nullptr && owner->HasFlag(MODEL_MOTION);
-  return posed ? vertices[j]->skinned_pos : EditedShape(vertices[j]);
+  return posed ? PosedPosition(j) : EditedShape(j);
 }
 
 void DL_OBJ::WritePositions() {
@@ -239,10 +250,10 @@ void DL_OBJ::WriteFaceColours() {
   if (display == nullptr || source == nullptr) return;
   int mapped = static_cast<int>(face_map.size());
   if (ShowsWeightColours()) {
-    for (DL_OBJVERT* v : vertices)
-      for (const auto& fc : v->corners)
+    for (int j = 0; j < VertexCount(); ++j)
+      for (const FACE_CORNER& fc : Corners(j))
         if (fc.first >= 0 && fc.first < mapped && face_map[fc.first] >= 0)
-          MQObj_SetFaceVertexColor(display, face_map[fc.first], fc.second, v->weights.colour);
+          MQObj_SetFaceVertexColor(display, face_map[fc.first], fc.second, vertices[j]->weights.colour);
     for (int f = 0; f < mapped; ++f)
       if (face_map[f] >= 0) MQObj_SetFaceMaterial(display, face_map[f], owner->vcol_material_index);
     return;
@@ -265,7 +276,7 @@ void DL_OBJ::WriteVertexColour(int vertex) {
   if (!ShowsWeightColours() || vertex < 0 || vertex >= VertexCount()) return;
   int mapped = static_cast<int>(face_map.size());
   const DL_OBJVERT* v = vertices[vertex];
-  for (const auto& fc : v->corners)
+  for (const FACE_CORNER& fc : Corners(vertex))
     if (fc.first >= 0 && fc.first < mapped && face_map[fc.first] >= 0)
       MQObj_SetFaceVertexColor(display, face_map[fc.first], fc.second, v->weights.colour);
 }
@@ -295,10 +306,12 @@ uint8_t FaceFacing(const DL_OBJ* o, int f, bool facing, std::vector<int>* points
   for (int p : *points)
     if (p < 0 || p >= o->VertexCount()) return 0;
   // Only "does any triangle of the fan face the view" is ever read.
-  const VEC3& p0 = o->vertices[(*points)[0]]->screen_pos;
+  const std::vector<VEC3>& screen = o->screen_cache.screen;
+  if (screen.size() != o->vertices.size()) return 0;
+  const VEC3& p0 = screen[(*points)[0]];
   for (int k = 0; k + 2 < count; ++k) {
-    const VEC3& a = o->vertices[(*points)[k + 1]]->screen_pos;
-    const VEC3& b = o->vertices[(*points)[k + 2]]->screen_pos;
+    const VEC3& a = screen[(*points)[k + 1]];
+    const VEC3& b = screen[(*points)[k + 2]];
     if (TriangleArea2(p0.x, p0.y, a.x, a.y, b.x, b.y) > 0) return 1;
   }
   return 0;
@@ -316,12 +329,13 @@ VEC3 Project(MQScene scene, const VEC3& p, float (&values)[6]) {
 void DL_OBJ::UpdateScreen(MQScene scene, bool facing) {
   if (owner == nullptr || source == nullptr || display == nullptr) return;
   float values[6];
-  for (DL_OBJVERT* v : vertices) v->screen_pos = Project(scene, v->host_pos, values);
+  screen_cache.screen.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) screen_cache.screen[i] = Project(scene, vertices[i]->host_pos, values);
   int faces = static_cast<int>(face_map.size());
   face_facing.assign(static_cast<size_t>(faces), 0);
   std::vector<int> points;
   for (int f = 0; f < faces; ++f) face_facing[f] = FaceFacing(this, f, facing, &points);
-  screen_cache.mesh = 0;  // screen_pos of another view
+  screen_cache.mesh = 0;  // positions of a view the cache does not know
 }
 
 bool DL_OBJ::PickInView(MQScene scene, bool facing, float x, float y, float radius_sq, PICK_LIST* list) {
@@ -347,7 +361,7 @@ bool DL_OBJ::PickInView(MQScene scene, bool facing, float x, float y, float radi
     memcpy(c.view, view, sizeof view);
     memcpy(c.proj, proj, sizeof proj);
     c.screen.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) c.screen[i] = vertices[i]->screen_pos = Project(scene, vertices[i]->host_pos, values);
+    for (size_t i = 0; i < vertices.size(); ++i) c.screen[i] = Project(scene, vertices[i]->host_pos, values);
     // Probes: a spread of vertices, and those farthest from the screen's
     // corner, whose positions scale with the view's width and height.
     c.probes.clear();
@@ -379,7 +393,7 @@ bool DL_OBJ::PickInView(MQScene scene, bool facing, float x, float y, float radi
     float d2 = dx * dx + dy * dy;
     if (!(d2 < radius_sq)) continue;
     bool facing_any = false;
-    for (const auto& fc : vertices[i]->corners)
+    for (const FACE_CORNER& fc : Corners(i))
       if (fc.first >= 0 && fc.first < faces && FaceFacing(this, fc.first, facing, &points) != 0) {
         facing_any = true;
         break;
@@ -394,17 +408,18 @@ bool DL_OBJ::PickInView(MQScene scene, bool facing, float x, float y, float radi
 bool DL_OBJ::PickVertices(float x, float y, float radius_sq, PICK_LIST* list) {
   if (!HasFlag(OBJ_SHOWN) || !HasFlag(OBJ_EDITABLE) || display == nullptr) return false;
   int faces = static_cast<int>(face_facing.size());
+  const std::vector<VEC3>& screen = screen_cache.screen;
+  if (screen.size() != vertices.size()) return false;  // not projected since the table changed
   bool any = false;
   for (int i = 0; i < VertexCount(); ++i) {
-    const DL_OBJVERT* v = vertices[i];
-    float dx = v->screen_pos.x - x, dy = v->screen_pos.y - y;
+    float dx = screen[i].x - x, dy = screen[i].y - y;
     float d2 = dx * dx + dy * dy;
     if (!(d2 < radius_sq)) continue;
     bool facing = false;
-    for (const auto& fc : v->corners)
+    for (const FACE_CORNER& fc : Corners(i))
       if (fc.first >= 0 && fc.first < faces && face_facing[fc.first] != 0) facing = true;
     if (!facing) continue;
-    list->Add({this, i, v->screen_pos, d2});
+    list->Add({this, i, screen[i], d2});
     any = true;
   }
   return any;

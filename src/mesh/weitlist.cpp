@@ -43,7 +43,7 @@ bool DL_WEITLIST::Set(DL_OBJWEIT* group, float w) {
       return true;
     }
   }
-  entries.push_back({w, group, this});
+  entries.push_back({w, group});
   Changed();
   return true;
 }
@@ -138,7 +138,6 @@ void DL_WEITLIST::CopyExactly(const DL_WEITLIST& other) {
   flags = other.flags;
   colour = other.colour;
   entries = other.entries;
-  for (DL_VWEIT& e : entries) e.list = this;
   undo_dirty = true;
   WeightsChanged();
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 struct DL_OBJWEIT;
-struct DL_WEITLIST;
 
 enum : uint32_t { WEITLIST_NORMALIZED = 0x1 };
 
@@ -20,7 +19,6 @@ inline bool BelowWeightEpsilon(float w) { return static_cast<double>(w) < 0.0002
 struct DL_VWEIT {
   float per;
   DL_OBJWEIT* group;
-  DL_WEITLIST* list;
 };
 
 struct DL_WEITLIST {

@@ -99,7 +99,7 @@ void ReadEntries(MQXmlElement e, const GROUP_LOOKUP& groups, DL_WEITLIST* list, 
   entries->clear();
   for (MQXmlElement w = XmlFirstChild(e, "vweit"); w != nullptr; w = XmlNextChild(e, "vweit", w)) {
     DL_OBJWEIT* g = groups.Find(GetInt(w, "objweit", 0));
-    entries->push_back({GetFloat(w, "per", 0), g, list});
+    entries->push_back({GetFloat(w, "per", 0), g});
   }
   list->entries.insert(list->entries.end(), entries->begin(), entries->end());
 }
@@ -245,8 +245,10 @@ void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
   for (DL_OBJVERT* v : o->vertices) {
     if (o->current_morph != nullptr) v->target_pos[o->current_morph->index] = v->host_pos;
     else v->base_pos = v->host_pos;
-    v->morphed_pos = v->base_pos;
   }
+  o->ShapesChanged();
+  o->pose.shape.resize(o->vertices.size());
+  for (size_t j = 0; j < o->vertices.size(); ++j) o->pose.shape[j] = o->vertices[j]->base_pos;
 }
 
 // The weight palette's slots that hold something.

@@ -86,7 +86,7 @@ bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEI
     float per = p.Float();
     DL_OBJWEIT* g = at >= 0 && static_cast<size_t>(at) < groups.size() ? groups[static_cast<size_t>(at)] : nullptr;
     if (g == nullptr && at != -1) DLLog("objweit==NULL");
-    w->entries.push_back({per, g, w});
+    w->entries.push_back({per, g});
   }
   w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
   w->colour = colour;
@@ -179,18 +179,19 @@ bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, DL_OBJVERT* v) {
   }
   // One position per target, whatever was stored.
   v->target_pos.resize(obj->morphs.size(), v->base_pos);
-  v->morphed_pos = v->base_pos;
   v->undo_dirty = true;
+  obj->ShapesChanged();
   return true;
 }
 
 bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
   DL_OBJVERT* v = new DL_OBJVERT();
-  v->owner = obj;
   obj->vertices.push_back(v);
   if (!s.ReadInt(&v->vertex_uid) || !ReadVertexFields(s, obj, v)) return false;
   // Until the synchronisation that finishes the load puts it where the host has it.
-  v->host_pos = v->skinned_pos = v->base_pos;
+  v->host_pos = v->base_pos;
+  obj->pose.shape.push_back(v->base_pos);
+  obj->pose.posed.push_back(v->base_pos);
   return true;
 }
 
@@ -239,6 +240,7 @@ bool ReadVerticesInPlace(DL_STREAM& s, DL_OBJ* o, int32_t first, int32_t count) 
     DL_OBJVERT* v = o->vertices[static_cast<size_t>(i)];
     int32_t uid;
     if (!s.ReadInt(&uid) || uid != v->vertex_uid || !ReadVertexFields(s, o, v)) return false;
+    if (static_cast<size_t>(i) < o->pose.shape.size()) o->pose.shape[static_cast<size_t>(i)] = v->base_pos;
   }
   return true;
 }

@@ -317,11 +317,11 @@ TEST_F(ControllerTest, UndoAndRedoRestoreThePreviousData) {
 bool DisplayShowsWeights(const DL_OBJ* o) {
   const RH_OBJECT* display = static_cast<const RH_OBJECT*>(o->display);
   if (display == nullptr) return false;
-  for (const DL_OBJVERT* v : o->vertices)
-    for (const auto& corner : v->corners) {
+  for (int j = 0; j < o->VertexCount(); ++j)
+    for (const FACE_CORNER& corner : o->Corners(j)) {
       int f = o->face_map[corner.first];
       if (f < 0) continue;
-      if (display->faces[f].colours[corner.second] != v->weights.colour) return false;
+      if (display->faces[f].colours[corner.second] != o->vertices[j]->weights.colour) return false;
     }
   return true;
 }
@@ -937,9 +937,9 @@ TEST_F(ControllerTest, ObjectOptionsRecordAStepOnlyForAChange) {
     EXPECT_EQ(UndoStates(), states + (c.step ? 1 : 0)) << c.what;
   }
   // The object follows its bone at once.
-  VEC3 moved = b->matrix.Transform(o->EditedShape(o->vertices[0]));
-  EXPECT_EQ(o->vertices[0]->skinned_pos, moved);
-  EXPECT_NE(moved, o->EditedShape(o->vertices[0]));
+  VEC3 moved = b->matrix.Transform(o->EditedShape(0));
+  EXPECT_EQ(o->PosedPosition(0), moved);
+  EXPECT_NE(moved, o->EditedShape(0));
 
   // A host undo while the dialog is open: the records it would compare
   // with are gone, and no step follows the host's own undo.

@@ -195,6 +195,7 @@ void Extras(DL_MODEL* model, const FIGURE& f) {
                       : t == 1 ? VEC3(0, p.y < 760 ? -30.0f : 0.0f, 5) : VEC3(0, p.y > 780 ? -20.0f : 0.0f, 0);
       face_record->vertices[i]->target_pos[target->index] = p + d;
     }
+    face_record->ShapesChanged();
   }
   face_record->current_morph = nullptr;
 

@@ -177,11 +177,11 @@ class GltfExportTest : public MeshFixture {
     ASSERT_EQ(objects.size(), asset.meshes.size());
     float size = 0;
     for (const DL_OBJ* o : objects)
-      for (const DL_OBJVERT* v : o->vertices) size = std::max(size, v->skinned_pos.Length() * scale);
+      for (int j = 0; j < o->VertexCount(); ++j) size = std::max(size, o->PosedPosition(j).Length() * scale);
     for (size_t i = 0; i < objects.size(); ++i) {
       const GLTF_MESH& mesh = asset.meshes[i];
       for (size_t v = 0; v < mesh.positions.size(); ++v) {
-        VEC3 want = objects[i]->vertices[mesh.host_vertex[v]]->skinned_pos * scale;
+        VEC3 want = objects[i]->PosedPosition(mesh.host_vertex[v]) * scale;
         VEC3 got = pose.Vertex(nodes[i], static_cast<int>(v));
         ASSERT_LE((got - want).Length(), 1e-4f * size)
             << motion->name << " frame " << f << " mesh " << mesh.name << " vertex " << mesh.host_vertex[v];
@@ -300,7 +300,7 @@ TEST_F(GltfExportTest, InfluencesFollowThePlugInsReadingOfTheList) {
   };
   for (const CASE& c : cases) {
     DL_WEITLIST list;
-    for (const auto& e : c.entries) list.entries.push_back({e.second, e.first, &list});
+    for (const auto& e : c.entries) list.entries.push_back({e.second, e.first});
     uint16_t joints[4];
     float weights[4];
     EXPECT_EQ(StrongestInfluences(list, joint_of, 0, joints, weights), c.count);

@@ -49,7 +49,8 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   DL_MORPH* t = obj->NewMorph();
   (void)t;
   std::vector<std::vector<std::pair<int32_t, int32_t>>> corners_by_uid(20);
-  for (DL_OBJVERT* v : obj->vertices) corners_by_uid[v->vertex_uid] = v->corners;
+  for (int j = 0; j < obj->VertexCount(); ++j)
+    corners_by_uid[obj->vertices[j]->vertex_uid].assign(obj->Corners(j).begin(), obj->Corners(j).end());
 
   // Reverse the vertex order in the host: records follow their identities.
   std::vector<int> order;
@@ -61,7 +62,7 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
     EXPECT_EQ(static_cast<uint32_t>(v->vertex_uid), host->vertices[j].uid);
     EXPECT_FLOAT_EQ(v->weights.Get(g), 0.1f * (9 - j));
     EXPECT_EQ(v->host_pos, VEC3(host->vertices[j].pos.x, host->vertices[j].pos.y, 0));
-    EXPECT_EQ(v->corners.size(), corners_by_uid[v->vertex_uid].size());
+    EXPECT_EQ(obj->Corners(j).size(), corners_by_uid[v->vertex_uid].size());
   }
 
   // Delete one vertex (with its faces) and add one.
@@ -77,9 +78,9 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   ASSERT_EQ(fresh->target_pos.size(), 1u);  // one position per target, at the host position
   EXPECT_EQ(fresh->target_pos[0], VEC3(7, 7, 7));
   // The middle vertex took all four faces with it: no corner refers to them.
-  for (DL_OBJVERT* v : obj->vertices)
-    for (const auto& c : v->corners) EXPECT_LT(c.first, RH_MQObj_GetFaceCount(host));
-  EXPECT_TRUE(fresh->corners.empty());
+  for (int j = 0; j < obj->VertexCount(); ++j)
+    for (const FACE_CORNER& c : obj->Corners(j)) EXPECT_LT(c.first, RH_MQObj_GetFaceCount(host));
+  EXPECT_TRUE(obj->Corners(added).empty());
 }
 
 // Synchronising again keeps every record where it is, whatever order the
@@ -118,7 +119,7 @@ TEST_F(BindingTest, RecordsStayWithTheirIdentitiesWhateverTheOrderOfIds) {
   EXPECT_EQ(obj->vertices[1], first);
   EXPECT_EQ(obj->vertices[3]->weights.Count(), 0);
   EXPECT_EQ(obj->vertices[3]->vertex_uid, first->vertex_uid);
-  for (const DL_OBJVERT* v : obj->vertices) EXPECT_EQ(v->corners.size(), 1u);
+  for (int j = 0; j < obj->VertexCount(); ++j) EXPECT_EQ(obj->Corners(j).size(), 1u);
 }
 
 TEST_F(BindingTest, ObjectRecordsComeAndGoWithTheirHostObjects) {
@@ -206,7 +207,8 @@ TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
     }
     EXPECT_EQ(polygon_copy->faces[f].colours, polygons->faces[f].colours) << f;
   }
-  EXPECT_EQ(record->vertices[16]->corners, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
+  CORNER_SPAN c = record->Corners(16);
+  EXPECT_EQ(std::vector<FACE_CORNER>(c.begin(), c.end()), (std::vector<FACE_CORNER>{{1, 11}}));
 }
 
 TEST_F(BindingTest, SelectedFacesOnlyWithNoSelectionCopiesNoFaces) {
@@ -277,14 +279,14 @@ TEST_F(BindingTest, PositionsWrittenArePosedOrTheEditedShape) {
   model->CreateAllDisplays();
   DL_OBJ* obj = model->objects[0];
   RH_OBJECT* copy = static_cast<RH_OBJECT*>(obj->display);
-  for (DL_OBJVERT* v : obj->vertices) v->skinned_pos = v->host_pos + VEC3(0, 0, 3);
+  for (int j = 0; j < obj->VertexCount(); ++j) obj->pose.posed[j] = obj->vertices[j]->host_pos + VEC3(0, 0, 3);
   model->WriteAllPositions();
   EXPECT_EQ(copy->vertices[1].pos.z, 0.0f);
   model->SetFlag(MODEL_MOTION, true);
   model->WriteAllPositions();
   EXPECT_EQ(copy->vertices[1].pos.z, 3.0f);
   copy->AddVertex(MQPoint{0, 0, 0});  // counts differ: nothing is written
-  for (DL_OBJVERT* v : obj->vertices) v->skinned_pos = VEC3(9, 9, 9);
+  for (VEC3& p : obj->pose.posed) p = VEC3(9, 9, 9);
   model->WriteAllPositions();
   EXPECT_EQ(copy->vertices[1].pos.z, 3.0f);
 }
@@ -310,7 +312,7 @@ TEST_F(BindingTest, PickingRespectsFacing) {
   MQScene scene = &doc()->scene;
   obj->UpdateScreen(scene, false);
   EXPECT_EQ(obj->face_facing, (std::vector<uint8_t>{3}));
-  VEC3 s = obj->vertices[0]->screen_pos;
+  VEC3 s = obj->screen_cache.screen[0];
   PICK_LIST list;
   EXPECT_TRUE(obj->PickVertices(s.x, s.y, 1.0f, &list));
   ASSERT_EQ(list.picks.size(), 1u);
@@ -323,7 +325,7 @@ TEST_F(BindingTest, PickingRespectsFacing) {
   obj->UpdateScreen(scene, true);
   EXPECT_NE(obj->face_facing[0] != 0, front);
   PICK_LIST back;
-  s = obj->vertices[0]->screen_pos;
+  s = obj->screen_cache.screen[0];
   EXPECT_EQ(obj->PickVertices(s.x, s.y, 1.0f, &back), !front);
   // The 12-gon faces either view: from one side through its first eight
   // triangles, from the other only through the ninth and tenth. The
@@ -337,7 +339,7 @@ TEST_F(BindingTest, PickingRespectsFacing) {
     polygons->UpdateScreen(scene, true);
     bool pentagon = turned ? !front : front;
     EXPECT_EQ(polygons->face_facing, (std::vector<uint8_t>{pentagon, 1})) << turned;
-    VEC3 corner = polygons->vertices[16]->screen_pos;  // a corner of the 12-gon only
+    VEC3 corner = polygons->screen_cache.screen[16];  // a corner of the 12-gon only
     PICK_LIST picked;
     EXPECT_TRUE(polygons->PickVertices(corner.x, corner.y, 1.0f, &picked)) << turned;
   }

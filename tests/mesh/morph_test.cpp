@@ -48,11 +48,12 @@ TEST_F(MorphTest, DifferentGroupsExtrapolateWithANegativeBaseWeight) {
   DL_OBJVERT* v = obj->vertices[1];
   v->target_pos[0] = VEC3(1, 1, 0);
   v->target_pos[1] = VEC3(1, 0, 1);
+  obj->ShapesChanged();
   obj->SetMorphWeight(a, 0.8f);
   obj->SetMorphWeight(b, 0.8f);
   EXPECT_FLOAT_EQ(obj->base_weight, -0.6f);
   model->FullPoseUpdate();  // weights come from the keys just set
-  ExpectNear(v->morphed_pos, v->base_pos + (v->target_pos[0] - v->base_pos) * 0.8f +
+  ExpectNear(obj->pose.shape[1], v->base_pos + (v->target_pos[0] - v->base_pos) * 0.8f +
                                  (v->target_pos[1] - v->base_pos) * 0.8f);
 }
 
@@ -77,6 +78,7 @@ TEST_F(MorphTest, DeletingTheFirstTargetKeepsTheOthersShapes) {
   DL_MORPH* t3 = obj->NewMorph();
   DL_OBJVERT* v = obj->vertices[1];
   v->target_pos = {VEC3(1, 0, 0), VEC3(2, 0, 0), VEC3(3, 0, 0)};
+  obj->ShapesChanged();
   obj->current_morph = t1;
   obj->DeleteMorph(t1);
   EXPECT_EQ(t2->index, 0);
@@ -89,9 +91,10 @@ TEST_F(MorphTest, DeletingTheFirstTargetKeepsTheOthersShapes) {
 TEST_F(MorphTest, ANewTargetStartsAsTheCurrentBlend) {
   DL_MORPH* a = obj->NewMorph();
   obj->vertices[1]->target_pos[0] = VEC3(1, 4, 0);
+  obj->ShapesChanged();
   obj->SetMorphEdit(false);
   obj->SetMorphWeight(a, 0.5f);
-  VEC3 blend = obj->vertices[1]->morphed_pos;
+  VEC3 blend = obj->pose.shape[1];
   DL_MORPH* b = obj->NewMorph();
   EXPECT_EQ(obj->vertices[1]->target_pos[b->index], blend);
   EXPECT_EQ(obj->current_morph, b);

@@ -20,7 +20,7 @@ class PaintTest : public MeshFixture {
     group = obj->NewGroup();
     scene = &doc()->scene;
     obj->UpdateScreen(scene, false);
-    centre = obj->vertices[4]->screen_pos;
+    centre = obj->screen_cache.screen[4];
     model->current_preset->size = 4;  // less than the screen distance between vertices
   }
   float W(int i) { return obj->vertices[i]->weights.Get(group); }
@@ -75,7 +75,7 @@ TEST_F(PaintTest, FrontOnlyLimitsPaintingToFacingFaces) {
   bool facing_now = obj->face_facing[0] != 0;
   if (facing_now) doc()->scene.LookAt(MQPoint{1, 1, -10}, MQPoint{1, 1, 0}, 45, 0.1f, 1000);
   obj->UpdateScreen(scene, false);
-  VEC3 c = obj->vertices[4]->screen_pos;
+  VEC3 c = obj->screen_cache.screen[4];
   RefHost().view_options.front_only = 1;
   EXPECT_FALSE(PaintWeights(model, scene, c.x, c.y));
   RefHost().view_options.front_only = 0;
@@ -100,7 +100,7 @@ TEST_F(PaintTest, PaletteModePicksUpAndStampsWholeLists) {
   obj->SetVertexWeight(0, hidden, 0.5f);
   hidden->flags &= ~OBJWEIT_SHOW;
   model->preset_option = PEN_PALETTE;
-  VEC3 s0 = obj->vertices[0]->screen_pos;
+  VEC3 s0 = obj->screen_cache.screen[0];
   bool palette_changed = false;
   ASSERT_TRUE(PickUpWeights(model, scene, s0.x, s0.y, &palette_changed));
   EXPECT_TRUE(palette_changed);
@@ -191,13 +191,10 @@ class PenViewTest : public MeshFixture {
   // mesh projected now. The object's kept state is left as it was.
   PICK_LIST Reference(bool front, float x, float y, float r2) {
     SCREEN_CACHE kept = obj->screen_cache;
-    std::vector<VEC3> positions;
-    for (DL_OBJVERT* v : obj->vertices) positions.push_back(v->screen_pos);
     obj->UpdateScreen(scene, front);
     PICK_LIST list;
     obj->PickVertices(x, y, r2, &list);
     obj->screen_cache = kept;
-    for (size_t i = 0; i < positions.size(); ++i) obj->vertices[i]->screen_pos = positions[i];
     return list;
   }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include "../math/math_test_util.h"
@@ -29,7 +30,7 @@ class SkinTest : public MeshFixture {
 TEST_F(SkinTest, OneEntryMovesFullyWhateverItsWeight) {
   v->weights.Set(gb, 0.3f);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(11, 2, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(11, 2, 3));
 }
 
 TEST_F(SkinTest, TwoEntriesAreNormalisedOnceAndBlended) {
@@ -38,15 +39,15 @@ TEST_F(SkinTest, TwoEntriesAreNormalisedOnceAndBlended) {
   model->FullPoseUpdate();
   EXPECT_TRUE(v->weights.IsNormalized());
   EXPECT_EQ(v->weights.Get(gb), 0.5f);
-  ExpectNear(v->skinned_pos, VEC3(6, 12, 3));
+  ExpectNear(obj->PosedPosition(0), VEC3(6, 12, 3));
 }
 
 TEST_F(SkinTest, UnnormalisableListsUseTheirRawWeights) {
-  v->weights.entries = {{0.0001f, gb, &v->weights}, {0.0001f, gc, &v->weights}};
+  v->weights.entries = {{0.0001f, gb}, {0.0001f, gc}};
   WeightsChanged();
   model->FullPoseUpdate();
   EXPECT_FALSE(v->weights.IsNormalized());
-  EXPECT_LT(v->skinned_pos.Length(), 0.01f);  // near the origin
+  EXPECT_LT(obj->PosedPosition(0).Length(), 0.01f);  // near the origin
 }
 
 TEST_F(SkinTest, AGroupWithoutBoneHoldsItsShareAtTheUnposedShape) {
@@ -54,44 +55,45 @@ TEST_F(SkinTest, AGroupWithoutBoneHoldsItsShareAtTheUnposedShape) {
   v->weights.Set(gb, 0.5f);
   v->weights.Set(loose, 0.5f);
   model->FullPoseUpdate();
-  ExpectNear(v->skinned_pos, VEC3(6, 2, 3));
+  ExpectNear(obj->PosedPosition(0), VEC3(6, 2, 3));
   v->weights.Clear();
   v->weights.Set(loose, 1);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(1, 2, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(1, 2, 3));
 }
 
 TEST_F(SkinTest, WithoutVertexWeightsTheObjectBoneDecides) {
   v->weights.Set(gb, 1);
   obj->SetFlag(OBJ_USE_WEIGHT, false);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(1, 2, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(1, 2, 3));
   obj->SetObjBone(c);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(1, 22, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(1, 22, 3));
 }
 
 TEST_F(SkinTest, MorphEditSkinsTheCurrentTarget) {
   DL_MORPH* t = obj->NewMorph();
   v->target_pos[t->index] = VEC3(0, 0, 9);
+  obj->ShapesChanged();
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(0, 0, 9));  // morph_edit is on by default
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(0, 0, 9));  // morph_edit is on by default
   obj->SetMorphEdit(false);
   t->weight = 0;
-  EXPECT_EQ(v->skinned_pos, v->morphed_pos);
+  EXPECT_EQ(obj->PosedPosition(0), obj->EditedShape(0));
 }
 
 TEST_F(SkinTest, BoneDeletionAndWeightEditsReachTheNextDeformation) {
   v->weights.Set(gb, 1);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(11, 2, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(11, 2, 3));
   model->DeleteBone(b, false);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(1, 2, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(1, 2, 3));
   // The boneless entry holds half of the vertex where it was.
   v->weights.Set(gc, 1);
   model->FullPoseUpdate();
-  EXPECT_EQ(v->skinned_pos, VEC3(1, 12, 3));
+  EXPECT_EQ(obj->PosedPosition(0), VEC3(1, 12, 3));
 }
 
 uint32_t Bits(float f) {
@@ -101,6 +103,28 @@ uint32_t Bits(float f) {
 }
 
 class SkinningTest : public MeshFixture {};
+
+void ExpectSameBits(const std::vector<VEC3>& fast, const std::vector<VEC3>& reference) {
+  ASSERT_EQ(fast.size(), reference.size());
+  for (size_t i = 0; i < fast.size(); ++i) {
+    ASSERT_EQ(Bits(fast[i].x), Bits(reference[i].x)) << i;
+    ASSERT_EQ(Bits(fast[i].y), Bits(reference[i].y)) << i;
+    ASSERT_EQ(Bits(fast[i].z), Bits(reference[i].z)) << i;
+  }
+}
+
+// The blended and the posed positions after the fast morph blend and
+// skinning, then after the reference loops.
+void PoseBothWays(DL_OBJ* obj, std::vector<VEC3>* fast, std::vector<VEC3>* reference) {
+  obj->BlendMorphs();
+  obj->Deform();
+  *fast = obj->pose.shape;
+  fast->insert(fast->end(), obj->pose.posed.begin(), obj->pose.posed.end());
+  obj->BlendMorphsReference();
+  obj->DeformReference();
+  *reference = obj->pose.shape;
+  reference->insert(reference->end(), obj->pose.posed.begin(), obj->pose.posed.end());
+}
 
 TEST_F(SkinningTest, FastDeformationGivesTheReferenceLoopsBits) {
   std::mt19937 rng(7);
@@ -125,15 +149,31 @@ TEST_F(SkinningTest, FastDeformationGivesTheReferenceLoopsBits) {
     if (rng() % 7 == 0) obj->SetVertexWeight(i, loose, weight(rng));
   }
   UpdateBoneMatrices(model->first_bone, true, MAT44());
-  obj->Deform();
-  std::vector<VEC3> fast;
-  for (DL_OBJVERT* v : obj->vertices) fast.push_back(v->skinned_pos);
-  obj->DeformReference();
-  for (int i = 0; i < obj->VertexCount(); ++i) {
-    const VEC3& r = obj->vertices[i]->skinned_pos;
-    ASSERT_EQ(Bits(fast[i].x), Bits(r.x)) << i;
-    ASSERT_EQ(Bits(fast[i].y), Bits(r.y)) << i;
-    ASSERT_EQ(Bits(fast[i].z), Bits(r.z)) << i;
+  std::vector<VEC3> fast, reference;
+  PoseBothWays(obj, &fast, &reference);
+  ExpectSameBits(fast, reference);
+
+  // Morph targets moving runs of vertices of every length, single ones and
+  // none at all, across the blend's blocks; weights of any sum, so that the
+  // base's may be negative.
+  obj->SetMorphEdit(false);
+  std::uniform_int_distribution<int> gap(0, 700), run(1, 600);
+  for (int k = 0; k < 6; ++k) {
+    DL_MORPH* t = obj->NewMorph();
+    for (DL_OBJVERT* v : obj->vertices) v->target_pos[static_cast<size_t>(t->index)] = v->base_pos;
+    for (int j = gap(rng); k != 5 && j < obj->VertexCount(); j += gap(rng) % (k + 2) == 0 ? 1 : gap(rng)) {
+      int end = std::min(obj->VertexCount(), j + (k % 2 == 0 ? 1 : run(rng)));
+      for (; j < end; ++j) obj->vertices[static_cast<size_t>(j)]->target_pos[static_cast<size_t>(t->index)] +=
+                           VEC3(coord(rng), coord(rng), coord(rng));
+    }
+  }
+  obj->ShapesChanged();
+  for (int round = 0; round < 3; ++round) {
+    float sum = 0;
+    for (DL_MORPH* t : obj->morphs) sum += t->weight = weight(rng);
+    obj->base_weight = 1 - sum;
+    PoseBothWays(obj, &fast, &reference);
+    ExpectSameBits(fast, reference);
   }
 }
 

@@ -51,7 +51,7 @@ TEST(WeightList, SetRemoveNormaliseAndColour) {
   tiny.SetByIndex(0, 0.001f);
   EXPECT_EQ(tiny.Get(&green), 0.001f);
   DL_WEITLIST two;
-  two.entries = {{0.0001f, &red, &two}, {0.0001f, &green, &two}};
+  two.entries = {{0.0001f, &red}, {0.0001f, &green}};
   two.Normalize();
   EXPECT_FALSE(two.IsNormalized());  // too small to normalise
   EXPECT_EQ(two.Get(&red), 0.0001f);

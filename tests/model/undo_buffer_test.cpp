@@ -31,7 +31,7 @@ std::vector<uint8_t> Snapshot(const DL_MODEL* m) {
 std::vector<VEC3> Skinned(const DL_MODEL* m) {
   std::vector<VEC3> out;
   for (const DL_OBJ* o : m->objects)
-    for (const DL_OBJVERT* v : o->vertices) out.push_back(v->skinned_pos);
+    for (int j = 0; j < o->VertexCount(); ++j) out.push_back(o->PosedPosition(j));
   return out;
 }
 

@@ -633,12 +633,14 @@ std::string LoadedState(const DL_MODEL* m) {
   auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
   for (const DL_OBJ* o : m->objects) {
     put(&o->object_uid, sizeof o->object_uid);
-    for (const DL_OBJVERT* v : o->vertices) {
+    for (int j = 0; j < o->VertexCount(); ++j) {
+      const DL_OBJVERT* v = o->vertices[static_cast<size_t>(j)];
       put(&v->vertex_uid, sizeof v->vertex_uid);
-      const VEC3* positions[] = {&v->host_pos, &v->skinned_pos, &v->morphed_pos, &v->base_pos};
-      for (const VEC3* p : positions) put(p, sizeof *p);
+      const VEC3 positions[] = {v->host_pos, o->PosedPosition(j), static_cast<size_t>(j) < o->pose.shape.size() ? o->pose.shape[static_cast<size_t>(j)] : VEC3(),
+                               v->base_pos};
+      for (const VEC3& p : positions) put(&p, sizeof p);
       put(&v->weights.colour, sizeof v->weights.colour);
-      for (const auto& c : v->corners) put(&c, sizeof c);
+      for (const FACE_CORNER& c : o->Corners(j)) put(&c, sizeof c);
       for (const DL_VWEIT& w : v->weights.entries) {
         put(&w.per, sizeof w.per);
         int32_t id = w.group != nullptr ? w.group->id : -1;

@@ -337,7 +337,7 @@ struct MODEL_MAKER {
       o->current_weight_group = o->weight_groups.empty() ? nullptr : o->weight_groups[Below(o->weight_groups.size())];
       for (DL_OBJVERT* v : o->vertices) {
         for (DL_OBJWEIT* g : o->weight_groups)
-          if (OneIn(2)) v->weights.entries.push_back({Float(0, 1), g, &v->weights});
+          if (OneIn(2)) v->weights.entries.push_back({Float(0, 1), g});
         if (OneIn(2)) v->weights.Normalize();
       }
       for (int slot = 0; slot < 8; ++slot) {
@@ -357,6 +357,7 @@ struct MODEL_MAKER {
       }
       for (DL_OBJVERT* v : o->vertices)
         if (OneIn(4)) v->base_pos = Point();
+      o->ShapesChanged();
       o->current_morph = o->morphs.empty() || OneIn(3) ? nullptr : o->morphs[Below(o->morphs.size())];
       for (DL_MOT* mot : m->motions) {
         Keys(o->tracks.Find(mot)->visibility, VALUE_STEP);

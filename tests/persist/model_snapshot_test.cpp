@@ -174,7 +174,7 @@ TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
   ASSERT_EQ(o->weight_groups.size(), 3u);
   ASSERT_EQ(o->vertices[1]->weights.Count(), 2);
   EXPECT_EQ(o->vertices[1]->weights.entries[1].group, nullptr);
-  EXPECT_EQ(o->vertices[1]->skinned_pos, VEC3(1, 0, 5));  // half moved by the bone, half held
+  EXPECT_EQ(o->PosedPosition(1), VEC3(1, 0, 5));  // half moved by the bone, half held
   // Per vertex: (group index or -1, weight) for each entry, then (normalised, 0).
   auto Lists = [](const DL_OBJ* obj) {
     std::vector<std::vector<std::pair<int, float>>> out;
@@ -192,7 +192,7 @@ TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
     return out;
   };
   std::vector<VEC3> positions;
-  for (const DL_OBJVERT* v : o->vertices) positions.push_back(v->skinned_pos);
+  for (int i = 0; i < o->VertexCount(); ++i) positions.push_back(o->PosedPosition(i));
   const std::vector<std::vector<std::pair<int, float>>> lists = Lists(o);
   DL_STREAM before;
   before.CreateMemory(65536);
@@ -202,7 +202,7 @@ TEST_F(ModelSnapshotTest, OddButAcceptedDocumentDataSurvivesAnUndo) {
   ASSERT_TRUE(undo.Record(1, 1, model));
   ASSERT_TRUE(undo.RestoreUndo(1, model));
   o = model->objects[0];
-  for (int i = 0; i < o->VertexCount(); ++i) EXPECT_EQ(o->vertices[i]->skinned_pos, positions[i]) << "vertex " << i;
+  for (int i = 0; i < o->VertexCount(); ++i) EXPECT_EQ(o->PosedPosition(i), positions[i]) << "vertex " << i;
   EXPECT_EQ(Lists(o), lists);
   EXPECT_EQ(o->weight_groups[1]->bone.bone_id, 55);  // still waiting for its bone
   EXPECT_EQ(o->obj_bone.bone_id, 66);
