@@ -451,7 +451,33 @@ class SESSION_PLAYER {
     Do(a);
     CheckFaults(Name(a));
     int steps = PluginSteps();
-    if (!IsUserAction(a) || a_replaced_model_) {
+    // A press the host delivered alone (the "mouse" action) leaves a drag
+    // under way, whose edit gets its step when the drag ends, in a later
+    // action: the actions from the press to that end are judged as one.
+    // One the host acted in meanwhile (its edits and undos are no user's)
+    // is not judged at all.
+    const bool drag_was_open = drag_open_;
+    bool judge = true;
+    const bool dragging = g_plugin->tools.dragging && g_plugin->model == before_model;
+    if (a_replaced_model_ || g_plugin->model != before_model) {
+      drag_open_ = drag_unjudged_ = false;
+    } else if (!IsUserAction(a)) {
+      if (drag_open_) drag_unjudged_ = true;
+      drag_open_ = false;
+    } else if (dragging) {
+      if (!drag_open_ && !drag_unjudged_) drag_before_ = before;
+      drag_open_ = !drag_unjudged_;
+      judge = false;
+    } else if (drag_unjudged_) {
+      drag_unjudged_ = false;
+      judge = false;
+    } else if (drag_open_) {
+      drag_open_ = false;
+      before = drag_before_;
+    }
+    if (!judge) {
+      // Under way, or not the user's alone.
+    } else if (!IsUserAction(a) || a_replaced_model_) {
       // The host's own actions (and a gesture that the host interrupted
       // with another document) record no step of the plug-in's.
       if (!IsUserAction(a) && steps != 0) Breach("%s: the plug-in recorded %d undo step(s)", Name(a), steps);
@@ -462,7 +488,7 @@ class SESSION_PLAYER {
       bool changed = after != before;
       // A key that edits during a gesture is an edit of its own, after the
       // gesture's: two steps at most then.
-      int most = a_edited_by_key_ ? 2 : 1;
+      int most = (a_edited_by_key_ ? 2 : 1) + (drag_was_open ? 1 : 0);
       if (changed && (steps < (host_pending ? 0 : 1) || steps > most))
         Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), steps, Difference(before, after).c_str());
       if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
@@ -952,6 +978,9 @@ class SESSION_PLAYER {
   bool a_replaced_model_ = false;
   // A key during a gesture recorded an undo step.
   bool a_edited_by_key_ = false;
+  // A drag left under way by a press alone, and the data when it began.
+  bool drag_open_ = false, drag_unjudged_ = false;
+  std::vector<uint8_t> drag_before_;
 };
 
 }  // namespace
