@@ -20,6 +20,13 @@ struct DL_BONEREF {
   DL_BONE* Get() const { return resolved ? bone : nullptr; }
   // Looks an unresolved identifier up among the model's bones.
   void Resolve(const DL_MODEL* model);
+  // Looks the identifier up again, resolved or not: an undo that reads
+  // bones into the records in place may have given the record referred to
+  // another bone.
+  void Refind(const DL_MODEL* model) {
+    if (bone_id != 0) SetId(bone_id);
+    Resolve(model);
+  }
   // Forgets b if this refers to it.
   void Clear(const DL_BONE* b) {
     if (bone == b && b != nullptr) Set(nullptr);

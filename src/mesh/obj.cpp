@@ -46,6 +46,12 @@ void DL_OBJ::ResolveBoneReferences(const DL_MODEL* model) {
   WeightsChanged();
 }
 
+void DL_OBJ::RefindBoneReferences(const DL_MODEL* model) {
+  obj_bone.Refind(model);
+  for (DL_OBJWEIT* w : weight_groups) w->bone.Refind(model);
+  WeightsChanged();
+}
+
 void DL_OBJ::SetObjBone(DL_BONE* b) { obj_bone.Set(b); }
 
 void DL_OBJ::EvaluateTracks() {

@@ -195,6 +195,8 @@ struct DL_OBJ {
   // Forgets every reference to b (the object's bone, its groups' bones).
   void ClearBoneReferences(const DL_BONE* b);
   void ResolveBoneReferences(const DL_MODEL* model);
+  // The same for references already resolved: see DL_BONEREF::Refind.
+  void RefindBoneReferences(const DL_MODEL* model);
   void SetObjBone(DL_BONE* b);
 
   // Binding (obj_binding.cpp).

@@ -694,14 +694,16 @@ bool DL_UNDOBUFF::RestoreInPlace(const DL_UNDOSTATE* state, DL_MODEL* model) {
   }
 
   // Finishing the load, for what was read.
+  // A reference holds a record, and the records read above took the
+  // bones of the state's tree in its order: where an identifier changed,
+  // every reference is looked up again by the identifier it means
+  // (refinding an object's tells the skinning that the weights changed).
   if (bones_read)
-    for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) b->mirror.Resolve(model);
-  // References by identifier hold while no identifier changed (resolving
-  // them tells the skinning that the weights changed).
+    for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) b->mirror.Refind(model);
   if (ids_changed)
-    for (DL_OBJ* o : model->objects) o->ResolveBoneReferences(model);
+    for (DL_OBJ* o : model->objects) o->RefindBoneReferences(model);
   if (ids_changed || motions_read)
-    for (DL_MOT* m : model->motions) m->bone.Resolve(model);
+    for (DL_MOT* m : model->motions) m->bone.Refind(model);
   for (DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder()) ResetPose(b);
   if (!host_same) {
     // The host's objects may not be what the records were made from.

@@ -16,6 +16,7 @@
 #include "anim/motbone.h"
 #include "mesh/morph.h"
 #include "mesh/objvert.h"
+#include "model/bone_edit.h"
 #include "persist/model_snapshot.h"
 #include "refhost/host_undo.h"
 
@@ -327,7 +328,12 @@ void UndoSessionTest::Play(bool active, bool limited) {
     plugin->SetMode(MODE_MOTION);
     DL_BONE* root = AddBone(nullptr, "root", VEC3(0, 0, 0), VEC3(0, 1, 0));
     DL_BONE* arm = AddBone(root, "arm", VEC3(0, 1, 0), VEC3(1, 1, 0));
-    AddBone(nullptr, "other", VEC3(3, 0, 0), VEC3(3, 1, 0));
+    DL_BONE* other = AddBone(nullptr, "other", VEC3(3, 0, 0), VEC3(3, 1, 0));
+    // Every kind of reference to a bone: weight groups, a mirror pair and
+    // the motion's bone.
+    arm->mirror.Set(other);
+    other->mirror.Set(arm);
+    M()->current_motion->bone.Set(other);
     for (DL_BONE* b = M()->first_bone; b != nullptr; b = b->NextInPreorder())
       for (int f = 0; f < 300; f += 2) b->tracks.current->rot.SetKey(static_cast<float>(f), DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(0, 0, 1), f * 0.002f)));
     for (int i = 0; i < M()->objects[0]->VertexCount(); ++i) {
@@ -336,9 +342,9 @@ void UndoSessionTest::Play(bool active, bool limited) {
     }
     Step();
     remember();
-    // Three quarters of what the first states hold: as the model grows,
+    // Half of what the first states hold: as the model grows,
     // only a few states fit, and some undos reach a released one.
-    if (limited) plugin->undo.limit = plugin->undo.total_size * 3 / 4;
+    if (limited) plugin->undo.limit = plugin->undo.total_size / 2;
     std::mt19937 rng(active ? 12 : 11);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto bone = [&]() {
@@ -350,9 +356,9 @@ void UndoSessionTest::Play(bool active, bool limited) {
       SCOPED_TRACE("round " + std::to_string(round));
       // Small edits, undo and redo mostly; now and then one that changes
       // the model's shape.
-      static const int kWeights[] = {3, 2, 2, 2, 1, 1, 1, 1, 2, 2, 4, 3, 2};
+      static const int kWeights[] = {3, 2, 2, 2, 1, 1, 1, 1, 2, 2, 4, 3, 2, 2};
       int what = 0;
-      for (int r = pick(26); r >= kWeights[what]; ++what) r -= kWeights[what];
+      for (int r = pick(28); r >= kWeights[what]; ++what) r -= kWeights[what];
       DL_BONE* b = bone();
       DL_MOT* mot = M()->current_motion;
       DL_OBJ* body = M()->objects[0];
@@ -427,6 +433,14 @@ void UndoSessionTest::Play(bool active, bool limited) {
           (what == 10 ? undos : redos) += moved ? 1 : 0;
           step = false;
           break;
+        case 12: {  // bones re-parented: the records take other places in the tree
+          DL_BONE* item = bone();
+          if (b == nullptr || item == nullptr || item == b) break;
+          DeselectAllBones(M());
+          b->SetFlag(BONE_SELECTED, true);
+          ReparentSelected(M(), item, static_cast<REPARENT_MODE>(pick(4)));
+          break;
+        }
         default:  // the current frame moves, and a key is set there
           mot->SetCurrentFrame(static_cast<float>(pick(300)));
           if (b != nullptr && b->tracks.current != nullptr)
