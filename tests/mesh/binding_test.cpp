@@ -74,9 +74,9 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   for (DL_OBJVERT* v : obj->vertices) EXPECT_NE(static_cast<uint32_t>(v->vertex_uid), gone);
   DL_OBJVERT* fresh = obj->vertices[added];
   EXPECT_EQ(fresh->weights.Count(), 0);
-  EXPECT_EQ(fresh->base_pos, VEC3(7, 7, 7));
-  ASSERT_EQ(fresh->target_pos.size(), 1u);  // one position per target, at the host position
-  EXPECT_EQ(fresh->target_pos[0], VEC3(7, 7, 7));
+  EXPECT_EQ(obj->BasePosition(added), VEC3(7, 7, 7));
+  ASSERT_EQ(obj->morphs[0]->shape.size(), 9u);  // one position per vertex, at the host position
+  EXPECT_EQ(obj->TargetPosition(0, added), VEC3(7, 7, 7));
   // The middle vertex took all four faces with it: no corner refers to them.
   for (int j = 0; j < obj->VertexCount(); ++j)
     for (const FACE_CORNER& c : obj->Corners(j)) EXPECT_LT(c.first, RH_MQObj_GetFaceCount(host));
@@ -147,12 +147,12 @@ TEST_F(BindingTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   DL_OBJ* obj = model->objects[0];
   host->vertices[1].pos = MQPoint{5, 0, 0};
   model->Synchronize();
-  EXPECT_EQ(obj->vertices[1]->base_pos, VEC3(5, 0, 0));
+  EXPECT_EQ(obj->BasePosition(1), VEC3(5, 0, 0));
   DL_MORPH* t = obj->NewMorph();
   host->vertices[1].pos = MQPoint{9, 0, 0};
   model->Synchronize();
-  EXPECT_EQ(obj->vertices[1]->base_pos, VEC3(5, 0, 0));
-  EXPECT_EQ(obj->vertices[1]->target_pos[t->index], VEC3(9, 0, 0));
+  EXPECT_EQ(obj->BasePosition(1), VEC3(5, 0, 0));
+  EXPECT_EQ(obj->TargetPosition(t->index, 1), VEC3(9, 0, 0));
 }
 
 TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {
