@@ -177,16 +177,7 @@ VEC3 DL_OBJ::TargetPosition(int k, int j) const {
 }
 
 void DL_OBJ::SetBasePosition(int j, const VEC3& p) {
-  if (j < 0 || j >= VertexCount()) return;
-  if (base_shape.size() != vertices.size()) {
-    std::vector<VEC3> base(vertices.size());
-    for (size_t i = 0; i < base.size(); ++i) base[i] = BasePosition(static_cast<int>(i));
-    base_shape.swap(base);
-  }
-  // A target that holds no position for a vertex has the base's: it gets
-  // the old one first.
-  for (size_t k = 0; k < morphs.size(); ++k)
-    if (morphs[k]->shape.size() <= static_cast<size_t>(j)) SetTargetPosition(static_cast<int>(k), j, BasePosition(j));
+  if (j < 0 || j >= VertexCount() || static_cast<size_t>(j) >= base_shape.size()) return;
   base_shape[static_cast<size_t>(j)] = p;
   vertices[static_cast<size_t>(j)]->undo_dirty = true;
   ShapesChanged();
@@ -195,8 +186,7 @@ void DL_OBJ::SetBasePosition(int j, const VEC3& p) {
 void DL_OBJ::SetTargetPosition(int k, int j, const VEC3& p) {
   if (k < 0 || k >= static_cast<int>(morphs.size()) || j < 0 || j >= VertexCount()) return;
   std::vector<VEC3>& shape = morphs[static_cast<size_t>(k)]->shape;
-  for (size_t i = shape.size(); i < vertices.size(); ++i) shape.push_back(BasePosition(static_cast<int>(i)));
-  shape.resize(vertices.size());
+  if (static_cast<size_t>(j) >= shape.size()) return;
   shape[static_cast<size_t>(j)] = p;
   vertices[static_cast<size_t>(j)]->undo_dirty = true;
   ShapesChanged();

@@ -272,11 +272,11 @@ struct DL_OBJ {
   // so: the pose update's packed copy of them is built again.
   void ShapesChanged() { ++shape_generation; }
   // Vertex j in the base shape, and in target k (the base where the target
-  // holds no position for it).
+  // holds no position for it). Each shape holds one position per vertex,
+  // its own: a new base position leaves every target where it was.
   VEC3 BasePosition(int j) const;
   VEC3 TargetPosition(int k, int j) const;
-  // Each marks the vertex for the undo history and says ShapesChanged. A
-  // new base position leaves every target where it was.
+  // Each marks the vertex for the undo history and says ShapesChanged.
   void SetBasePosition(int j, const VEC3& p);
   void SetTargetPosition(int k, int j, const VEC3& p);
   // The morph blend of every vertex into pose.shape: base * base weight +

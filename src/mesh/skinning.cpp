@@ -142,7 +142,8 @@ bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, uint8_t* kind) {
     cache->bone.push_back(index);
     cache->weight.push_back(e.per);
   }
-  *kind = all_posed && w.entries.size() == 4 ? static_cast<uint8_t>(SKIN_FOUR) : static_cast<uint8_t>(SKIN_BLEND | w.entries.size() << 2);
+  *kind = all_posed && w.entries.size() == 4 ? static_cast<uint8_t>(SKIN_FOUR)
+                                              : static_cast<uint8_t>(SKIN_BLEND | w.entries.size() << 2);
   return true;
 }
 
@@ -302,10 +303,20 @@ void DL_OBJ::Deform() {
   const uint16_t* bone = skin.bone.data();
   const float* weight = skin.weight.data();
   const uint8_t* kind = skin.kind.data();
-  for (size_t i = 0, s = 0; i < n; s += SkinEntries(kind[i]), ++i) {
-    if (kind[i] == SKIN_FOUR) BlendFour(matrices, bone + s, weight + s, in[i], out + i);
-    else if (kind[i] == SKIN_ONE) TransformOne(Matrix(matrices, bone[s]), in[i], out + i);
-    else if (kind[i] == SKIN_STATIC) out[i] = in[i];
-    else Blend(matrices, bone + s, bone + s + SkinEntries(kind[i]), weight + s, in[i], out + i);
+  size_t s = 0;  // where vertex i's entries start
+  for (size_t i = 0; i < n; ++i) {
+    if (kind[i] == SKIN_FOUR) {
+      BlendFour(matrices, bone + s, weight + s, in[i], out + i);
+      s += 4;
+    } else if (kind[i] == SKIN_ONE) {
+      TransformOne(Matrix(matrices, bone[s]), in[i], out + i);
+      s += 1;
+    } else if (kind[i] == SKIN_STATIC) {
+      out[i] = in[i];
+    } else {
+      size_t end = s + SkinEntries(kind[i]);
+      Blend(matrices, bone + s, bone + end, weight + s, in[i], out + i);
+      s = end;
+    }
   }
 }
