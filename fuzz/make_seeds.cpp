@@ -205,7 +205,7 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
     const char* name;
     std::vector<uint8_t> bytes;
   };
-  std::vector<STORY> stories(7);
+  std::vector<STORY> stories(8);
   // Off while the host deletes an object, then on: a panel read the deleted
   // object's name.
   stories[0].name = "deleted_while_off";
@@ -251,6 +251,15 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
   PutAction(&stories[6].bytes, ACT_MODE, {4});
   PutAction(&stories[6].bytes, ACT_MOVE_VERTEX, {1, 0, 172, 76, 128, 2});
   PutAction(&stories[6].bytes, ACT_COMMAND, {command(40028), 2});
+  // Automatic weights again in the motion mode, after the pose update that
+  // takes a host edit over had normalised the lists they share between two
+  // bones: a step for nothing.
+  stories[7].name = "auto_weights_again";
+  PutAction(&stories[7].bytes, ACT_ACTIVATE, {1});
+  PutAction(&stories[7].bytes, ACT_MODE, {4});
+  PutAction(&stories[7].bytes, ACT_COMMAND, {command(40042), 0});
+  PutAction(&stories[7].bytes, ACT_ADD_OBJECT, {0, 100, 100, 160, 100, 160, 160});
+  PutAction(&stories[7].bytes, ACT_COMMAND, {command(40042), 0});
   for (STORY& story : stories) {
     story.bytes.insert(story.bytes.begin(), 3);  // the host's undo levels
     Save(dir, story.name, story.bytes);

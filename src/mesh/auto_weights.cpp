@@ -1,5 +1,9 @@
 // Automatic weights: each vertex goes to its nearest bone, shared with the
 // parent or first child near the bone's ends.
+#include <string.h>
+
+#include <vector>
+
 #include "mesh/obj.h"
 #include "mesh/objvert.h"
 #include "model/bone.h"
@@ -31,14 +35,36 @@ float Share(float mine, float other) {
   return 1.0f - mine / sum;
 }
 
+// Whether the list, as deforming leaves it (several weights are normalised
+// before use), is the one it was: then weighting it again changed nothing.
+bool SettlesBack(const DL_WEITLIST& now, const std::vector<DL_VWEIT>& entries, uint32_t flags) {
+  DL_WEITLIST settled;
+  settled.entries = now.entries;
+  settled.flags = now.flags;
+  if (settled.entries.size() > 1 && !settled.IsNormalized()) settled.Normalize(false);
+  if (settled.flags != flags || settled.entries.size() != entries.size()) return false;
+  for (size_t k = 0; k < entries.size(); ++k)
+    if (settled.entries[k].group != entries[k].group ||
+        memcmp(&settled.entries[k].per, &entries[k].per, sizeof entries[k].per) != 0)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool DL_OBJ::AutoWeights() {
   if (owner == nullptr || owner->first_bone == nullptr) return false;
   // Weighting again what is weighted so already changes nothing: no step.
+  // A list the skinning has normalised since gets the same weights again
+  // and settles back to itself, so it is left as it was.
+  size_t groups = weight_groups.size();
   bool changed = false;
   for (int i = 0; i < VertexCount(); ++i) {
     const VEC3& p = vertices[i]->host_pos;
+    DL_WEITLIST& list = vertices[i]->weights;
+    std::vector<DL_VWEIT> entries = list.entries;
+    uint32_t flags = list.flags;
+    bool set = false;
     DL_BONE* best = nullptr;
     SEGMENT_DISTANCE best_m = {0, 0};
     for (DL_BONE* b = owner->first_bone; b != nullptr; b = b->NextInPreorder()) {
@@ -51,16 +77,22 @@ bool DL_OBJ::AutoWeights() {
     float a0 = best->attach_range[0], a1 = best->attach_range[1];
     if (a0 > best_m.t && best->parent != nullptr) {
       float wb = Share(best_m.distance, Measure(p, best->parent).distance);
-      changed |= SetVertexWeightForBone(i, best, wb);
-      changed |= SetVertexWeightForBone(i, best->parent, 1.0f - wb);
+      set |= SetVertexWeightForBone(i, best, wb);
+      set |= SetVertexWeightForBone(i, best->parent, 1.0f - wb);
     } else if (a1 >= best_m.t || best->first_child == nullptr) {
-      changed |= SetVertexWeightForBone(i, best, 1.0f);
+      set |= SetVertexWeightForBone(i, best, 1.0f);
     } else {
       float wb = Share(best_m.distance, Measure(p, best->first_child).distance);
-      changed |= SetVertexWeightForBone(i, best, wb);
-      changed |= SetVertexWeightForBone(i, best->first_child, 1.0f - wb);
+      set |= SetVertexWeightForBone(i, best, wb);
+      set |= SetVertexWeightForBone(i, best->first_child, 1.0f - wb);
+    }
+    if (set && SettlesBack(list, entries, flags)) {
+      list.entries.swap(entries);
+      list.flags = flags;
+    } else {
+      changed |= set;
     }
   }
   Recolour();
-  return changed;
+  return changed || weight_groups.size() != groups;
 }

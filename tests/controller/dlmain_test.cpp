@@ -560,6 +560,18 @@ TEST_F(ControllerTest, RefusedAndEmptyCommandsRecordNothing) {
   EXPECT_EQ(UndoStates(), states + 1);
   plugin->RunCommand(40042);
   EXPECT_EQ(UndoStates(), states + 1);
+  // And again once deforming has normalised the lists that share a vertex
+  // between two bones (the skinning normalises a list before it uses it).
+  AddBone(a, "b", VEC3(0, 1, 0), VEC3(2, 1, 0));
+  plugin->model->objects[0]->ClearAllWeights();
+  plugin->RunCommand(40042);
+  EXPECT_EQ(UndoStates(), states + 2);
+  int shared = 0;
+  for (const DL_OBJVERT* v : plugin->model->objects[0]->vertices) shared += v->weights.Count() > 1 ? 1 : 0;
+  ASSERT_GT(shared, 0);
+  plugin->model->FullPoseUpdate();
+  plugin->RunCommand(40042);
+  EXPECT_EQ(UndoStates(), states + 2);
 }
 
 TEST_F(ControllerTest, FreezeAsksOnlyInTheMotionCommand) {
