@@ -75,13 +75,11 @@ struct RIG {
     for (int t = 0; t < targets; ++t) {
       DL_MORPH* target = obj->NewMorph();
       for (int i = 0; i < obj->VertexCount(); ++i) {
-        DL_OBJVERT* v = obj->vertices[static_cast<size_t>(i)];
-        VEC3 p = v->base_pos;  // not the target edited before, which a new one starts from
+        VEC3 p = obj->BasePosition(i);  // not the target edited before, which a new one starts from
         int row = i / kSide;
         if ((row - t * kSide / targets + kSide) % kSide < kSide / 5) p.z += 0.1f * (t + 1);
-        v->target_pos[static_cast<size_t>(target->index)] = p;
+        obj->SetTargetPosition(target->index, i, p);
       }
-      obj->ShapesChanged();
       for (int f = 0; f <= kFrames; f += 50)
         target->tracks.current->weight.SetKey(static_cast<float>(f), DL_VALUE::Float(0.02f * ((f / 50 + t) % 5)));
     }

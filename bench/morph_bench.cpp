@@ -88,8 +88,7 @@ struct FACE_SCENE {
     // Three targets: a bulge, a lift and a twist of the sheet.
     for (int t = 0; t < 3; ++t) {
       DL_MORPH* target = obj->NewMorph();
-      for (DL_OBJVERT* v : obj->vertices) {
-        VEC3& p = v->target_pos[static_cast<size_t>(target->index)];
+      for (VEC3& p : target->shape) {
         p.z += t == 0 ? 0.5f : 0.0f;
         p.y += t == 1 ? 0.3f : 0.0f;
         p.x += t == 2 ? p.y * 0.1f : 0.0f;

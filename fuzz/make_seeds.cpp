@@ -288,9 +288,8 @@ int main(int argc, char** argv) {
   // vertex, keyed; a palette slot; a locked group; material keys; bone
   // flags and a mirror pair; the motion's bone.
   DL_MORPH* t = o->NewMorph();
-  o->vertices[2]->target_pos[t->index] = VEC3(0.5f, 1.25f, -0.1f);
-  o->vertices[3]->base_pos = VEC3(2, 0.5f, 0);
-  o->ShapesChanged();
+  o->SetTargetPosition(t->index, 2, VEC3(0.5f, 1.25f, -0.1f));
+  o->SetBasePosition(3, VEC3(2, 0.5f, 0));
   t->tracks.current->weight.SetKey(4, DL_VALUE::Float(0.75f));
   o->palette[1].CopyExactly(o->vertices[1]->weights);
   o->weight_groups[0]->flags &= ~OBJWEIT_EDITABLE;

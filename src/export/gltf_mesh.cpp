@@ -69,7 +69,7 @@ bool BuildObjectMesh(const DL_OBJ* o, float scale, int material_count, GLTF_MESH
   if (MQObj_GetVertexCount(src) < vertex_count) vertex_count = MQObj_GetVertexCount(src);
 
   std::vector<VEC3> base(static_cast<size_t>(vertex_count));
-  for (int j = 0; j < vertex_count; ++j) base[j] = o->vertices[j]->base_pos * scale;
+  for (int j = 0; j < vertex_count; ++j) base[j] = o->BasePosition(j) * scale;
 
   // The usable faces: three or more points, each a vertex of the object.
   std::vector<FACE> faces;
@@ -177,10 +177,9 @@ bool BuildObjectMesh(const DL_OBJ* o, float scale, int material_count, GLTF_MESH
   for (const DL_MORPH* t : o->morphs) {
     out->target_names.push_back(AnsiToUtf8(t->name));
     std::vector<VEC3> deltas(out->positions.size());
-    size_t i = static_cast<size_t>(t->index);
     for (size_t v = 0; v < deltas.size(); ++v) {
-      const DL_OBJVERT* r = o->vertices[out->host_vertex[v]];
-      if (i < r->target_pos.size()) deltas[v] = (r->target_pos[i] - r->base_pos) * scale;
+      int j = static_cast<int>(out->host_vertex[v]);
+      deltas[v] = (o->TargetPosition(t->index, j) - o->BasePosition(j)) * scale;
     }
     out->targets.push_back(std::move(deltas));
   }

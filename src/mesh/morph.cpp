@@ -17,12 +17,11 @@ DL_MORPH* DL_OBJ::NewMorph() {
   DL_MORPH* t = new DL_MORPH();
   t->owner = this;
   t->index = static_cast<int32_t>(morphs.size());
+  // The new target starts as the shape being edited.
+  t->shape.resize(vertices.size());
   for (size_t j = 0; j < vertices.size(); ++j) {
-    DL_OBJVERT* v = vertices[j];
-    VEC3 shape = EditedShape(static_cast<int>(j));
-    v->target_pos.resize(morphs.size(), shape);  // keep one entry per existing target
-    v->target_pos.push_back(shape);
-    v->undo_dirty = true;
+    t->shape[j] = EditedShape(static_cast<int>(j));
+    vertices[j]->undo_dirty = true;
   }
   ShapesChanged();
   std::vector<long> used;
@@ -41,10 +40,7 @@ DL_MORPH* DL_OBJ::NewMorph() {
 void DL_OBJ::DeleteMorph(DL_MORPH* t) {
   int i = IndexOfMorph(t);
   if (i < 0) return;
-  for (DL_OBJVERT* v : vertices) {
-    if (i < static_cast<int>(v->target_pos.size())) v->target_pos.erase(v->target_pos.begin() + i);
-    v->undo_dirty = true;
-  }
+  for (DL_OBJVERT* v : vertices) v->undo_dirty = true;
   ShapesChanged();
   morphs.erase(morphs.begin() + i);
   for (size_t k = static_cast<size_t>(i); k < morphs.size(); ++k) morphs[k]->index = static_cast<int32_t>(k);
@@ -168,41 +164,66 @@ void DL_OBJ::ApplyGroupLimits() {
   base_weight = 1 - total;
 }
 
+VEC3 DL_OBJ::BasePosition(int j) const {
+  if (j < 0 || static_cast<size_t>(j) >= base_shape.size())
+    return j >= 0 && j < VertexCount() ? vertices[static_cast<size_t>(j)]->host_pos : VEC3();
+  return base_shape[static_cast<size_t>(j)];
+}
+
+VEC3 DL_OBJ::TargetPosition(int k, int j) const {
+  if (k < 0 || k >= static_cast<int>(morphs.size())) return BasePosition(j);
+  const std::vector<VEC3>& shape = morphs[static_cast<size_t>(k)]->shape;
+  return j >= 0 && static_cast<size_t>(j) < shape.size() ? shape[static_cast<size_t>(j)] : BasePosition(j);
+}
+
+void DL_OBJ::SetBasePosition(int j, const VEC3& p) {
+  if (j < 0 || j >= VertexCount() || static_cast<size_t>(j) >= base_shape.size()) return;
+  base_shape[static_cast<size_t>(j)] = p;
+  vertices[static_cast<size_t>(j)]->undo_dirty = true;
+  ShapesChanged();
+}
+
+void DL_OBJ::SetTargetPosition(int k, int j, const VEC3& p) {
+  if (k < 0 || k >= static_cast<int>(morphs.size()) || j < 0 || j >= VertexCount()) return;
+  std::vector<VEC3>& shape = morphs[static_cast<size_t>(k)]->shape;
+  if (static_cast<size_t>(j) >= shape.size()) return;
+  shape[static_cast<size_t>(j)] = p;
+  vertices[static_cast<size_t>(j)]->undo_dirty = true;
+  ShapesChanged();
+}
+
 void DL_OBJ::BlendMorphsReference() {
   // The weights once, not once per vertex.
   std::vector<float> weights(morphs.size());
   for (size_t i = 0; i < morphs.size(); ++i) weights[i] = morphs[i]->weight;
+  if (morphs.empty()) {  // the base is the blend
+    pose.shape = std::vector<VEC3>();
+    return;
+  }
   pose.shape.resize(vertices.size());
-  VEC3* out = pose.shape.data();
-  for (DL_OBJVERT* v : vertices) {
-    if (v->target_pos.empty()) {
-      *out++ = v->base_pos;
-      continue;
-    }
-    VEC3 p = v->base_pos * base_weight;
-    size_t n = v->target_pos.size() < weights.size() ? v->target_pos.size() : weights.size();
-    const VEC3* t = v->target_pos.data();
-    for (size_t i = 0; i < n; ++i) p += t[i] * weights[i];
-    *out++ = p;
+  for (int j = 0; j < VertexCount(); ++j) {
+    VEC3 p = BasePosition(j) * base_weight;
+    for (size_t k = 0; k < weights.size(); ++k) p += TargetPosition(static_cast<int>(k), j) * weights[k];
+    pose.shape[static_cast<size_t>(j)] = p;
   }
 }
 
 namespace {
 
-// The records' shapes packed: the base of every vertex, and each target
-// where it is not the base (bit for bit). Unusable when a record does not
-// hold one position per target, which the reference loop blends as it is.
-void PackShapes(const std::vector<DL_OBJVERT*>& vertices, size_t targets, POSE_ARRAYS* pose) {
-  pose->base.resize(vertices.size());
+// Each target packed where it is not the base (bit for bit). Unusable when
+// a shape does not hold one position per vertex, which the reference loop
+// blends as it is.
+void PackShapes(const DL_OBJ& o, POSE_ARRAYS* pose) {
+  size_t n = o.vertices.size(), targets = o.morphs.size();
   pose->targets.assign(targets, MORPH_MOVES());
-  pose->morph_usable = true;
-  for (size_t j = 0; j < vertices.size(); ++j) {
-    const DL_OBJVERT* v = vertices[j];
-    pose->base[j] = v->base_pos;
-    if (v->target_pos.size() != targets) pose->morph_usable = false;
-    for (size_t k = 0; k < targets && k < v->target_pos.size(); ++k) {
-      if (memcmp(&v->target_pos[k], &v->base_pos, sizeof(VEC3)) == 0) continue;
-      MORPH_MOVES& t = pose->targets[k];
+  pose->morph_usable = o.base_shape.size() == n;
+  for (size_t k = 0; k < targets; ++k) {
+    const std::vector<VEC3>& shape = o.morphs[k]->shape;
+    if (shape.size() != n) pose->morph_usable = false;
+    if (!pose->morph_usable) return;
+    MORPH_MOVES& t = pose->targets[k];
+    for (size_t j = 0; j < n; ++j) {
+      if (memcmp(&shape[j], &o.base_shape[j], sizeof(VEC3)) == 0) continue;
       uint32_t at = static_cast<uint32_t>(j);
       if (!t.run_first.empty() && t.run_first.back() + t.run_count.back() == at) {
         ++t.run_count.back();
@@ -210,7 +231,7 @@ void PackShapes(const std::vector<DL_OBJVERT*>& vertices, size_t targets, POSE_A
         t.run_first.push_back(at);
         t.run_count.push_back(1);
       }
-      t.pos.push_back(v->target_pos[k]);
+      t.pos.push_back(shape[j]);
     }
   }
 }
@@ -235,14 +256,13 @@ struct RUN_CURSOR {
 
 void DL_OBJ::BlendMorphs() {
   size_t n = vertices.size(), targets = morphs.size();
-  if (targets == 0) {  // the base as it is, nothing packed
-    pose.base = std::vector<VEC3>();
+  if (targets == 0) {  // the base is the blend: nothing packed, nothing written
+    pose.shape = std::vector<VEC3>();
     pose.targets.clear();
-    BlendMorphsReference();
     return;
   }
-  if (pose.morph_generation != shape_generation || pose.base.size() != n || pose.targets.size() != targets) {
-    PackShapes(vertices, targets, &pose);
+  if (pose.morph_generation != shape_generation || pose.targets.size() != targets) {
+    PackShapes(*this, &pose);
     pose.morph_generation = shape_generation;
   }
   if (!pose.morph_usable) {
@@ -259,7 +279,7 @@ void DL_OBJ::BlendMorphs() {
   // order, so the bits are the same.
   const size_t kBlock = 512;
   std::vector<RUN_CURSOR> cursors(targets);
-  const VEC3* base = pose.base.data();
+  const VEC3* base = base_shape.data();
   VEC3* out = pose.shape.data();
   for (size_t first = 0; first < n; first += kBlock) {
     size_t end = n - first < kBlock ? n : first + kBlock;

@@ -4,8 +4,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "anim/mesh_tracks.h"
 #include "anim/track_list.h"
+#include "math/vector.h"
 
 struct DL_OBJ;
 
@@ -15,6 +18,7 @@ struct DL_MORPH {
   float weight = 0;
   int32_t index = 0;  // position in the owner's list; selects each vertex's target position
   int32_t group = 0;
+  std::vector<VEC3> shape;  // per vertex of the owner's table: its position in this target
   TRACK_LIST<DL_MORPHTRACK> tracks;  // one per motion
 };
 

@@ -53,12 +53,17 @@ struct PICK_LIST {
 // (thousands) are skinned by the reference loop.
 enum : uint16_t { SKIN_UNPOSED = 0xFFFF };  // the entry holds its share at the unposed shape
 
+// A vertex's byte in the cache: its kind in the low two bits, its number
+// of entries above them, so that the loop finds each vertex's entries by
+// counting.
 enum SKIN_KIND : uint8_t {
-  SKIN_STATIC,  // no entry: the edited shape as it is
-  SKIN_ONE,     // one entry with a bone: moved fully whatever its weight
-  SKIN_FOUR,    // four entries, each with a bone
-  SKIN_BLEND,   // any other list
+  SKIN_STATIC = 0,           // no entry: the edited shape as it is
+  SKIN_ONE = 1 << 2 | 1,     // one entry with a bone: moved fully whatever its weight
+  SKIN_FOUR = 4 << 2 | 2,    // four entries, each with a bone
+  SKIN_BLEND = 3,            // any other list: SKIN_BLEND | entries << 2
 };
+const int kSkinMaxBlendEntries = 0xFF >> 2;  // a longer list is skinned by the reference loop
+inline uint32_t SkinEntries(uint8_t kind) { return kind >> 2u; }
 
 // The corners of one vertex: (source face, corner) pairs.
 typedef std::pair<int32_t, int32_t> FACE_CORNER;
@@ -86,9 +91,9 @@ struct alignas(16) SKIN_MATRIX {
 
 struct SKIN_CACHE {
   uint32_t generation = 0;
-  bool usable = false;               // false: more bones than an index holds; the reference loop skins
-  std::vector<uint8_t> kind;         // per vertex
-  std::vector<uint32_t> start;       // per vertex + 1, into bone and weight
+  bool usable = false;               // false: more bones than an index holds (or entries than a kind
+                                     // counts); the reference loop skins
+  std::vector<uint8_t> kind;         // per vertex, with its number of entries (SKIN_KIND)
   std::vector<uint16_t> bone;        // per entry: its matrix in matrices (see skinning.cpp), or SKIN_UNPOSED
   std::vector<float> weight;         // per entry
   std::vector<const MAT44*> bones;   // the distinct bone matrices the entries use
@@ -107,13 +112,12 @@ struct MORPH_MOVES {
 // What the pose update reads and writes, one position per vertex in the
 // vertex table's order.
 struct POSE_ARRAYS {
-  // The morph blend's inputs packed from the vertex records: built again
-  // when the object's shape generation moved on.
+  // The targets packed where they move a vertex: built again when the
+  // object's shape generation moved on.
   uint32_t morph_generation = 0;
-  bool morph_usable = false;          // false: a record's targets are not one per target
-  std::vector<VEC3> base;             // per vertex
+  bool morph_usable = false;          // false: a shape does not hold one position per vertex
   std::vector<MORPH_MOVES> targets;   // per target
-  std::vector<VEC3> shape;  // the morph blend of the base and target shapes (the base without targets)
+  std::vector<VEC3> shape;  // the morph blend of the base and target shapes (none without targets)
   std::vector<VEC3> edit;   // the edited target (or base) while morph targets are edited
   std::vector<VEC3> posed;  // where the pose puts each vertex
 };
@@ -138,6 +142,7 @@ struct DL_OBJ {
   MQObject display = nullptr;
   uint32_t flags = OBJ_INITIAL_FLAGS;
   std::vector<DL_OBJVERT*> vertices;         // owned; entry i belongs to host vertex i
+  std::vector<VEC3> base_shape;              // per vertex: its position in the morph base shape
   std::vector<DL_MORPH*> morphs;             // owned
   std::vector<DL_OBJWEIT*> weight_groups;    // owned
   std::vector<int32_t> face_map;             // source face -> display face, or -1
@@ -263,15 +268,26 @@ struct DL_OBJ {
   int IndexOfMorph(const DL_MORPH* t) const;
   bool SetMorphEdit(bool on);
   void ApplyGroupLimits();
-  // Whoever changes a record's base or target positions, or the vertex
-  // table, says so: the pose update's packed copy of them is built again.
+  // Whoever changes a base or target position, or the vertex table, says
+  // so: the pose update's packed copy of them is built again.
   void ShapesChanged() { ++shape_generation; }
+  // Vertex j in the base shape, and in target k (the base where the target
+  // holds no position for it). Each shape holds one position per vertex,
+  // its own: a new base position leaves every target where it was.
+  VEC3 BasePosition(int j) const;
+  VEC3 TargetPosition(int k, int j) const;
+  // Each marks the vertex for the undo history and says ShapesChanged.
+  void SetBasePosition(int j, const VEC3& p);
+  void SetTargetPosition(int k, int j, const VEC3& p);
   // The morph blend of every vertex into pose.shape: base * base weight +
   // target 0 * its weight + target 1 * its weight ..., in that order.
+  // Without targets the blend is the base, and pose.shape is left empty.
   void BlendMorphs();
-  // The same from the records one vertex after another: the fast blend
-  // must give its bits.
+  // The same one vertex after another: the fast blend must give its bits.
   void BlendMorphsReference();
+  // The edited shape when it is the blend (the base without targets),
+  // blended first when that is due.
+  const VEC3* BlendedShape();
 
   // Skinning (skinning.cpp).
   // Whether the edited shape is a target's (or the base) as the user edits

@@ -73,46 +73,57 @@ void DL_OBJ::RebuildVertexTable() {
   size_t targets = morphs.size();
   int current = current_morph != nullptr ? current_morph->index : -1;
   vertices.resize(static_cast<size_t>(n_new));
-  // The blend's shape follows its record; the pose starts where the host has
-  // each vertex.
-  std::vector<VEC3> old_shape;
-  old_shape.swap(pose.shape);
-  pose.shape.resize(static_cast<size_t>(n_new));
-  pose.posed.resize(static_cast<size_t>(n_new));
+  std::vector<VEC3> host(static_cast<size_t>(n_new));
   for (int j = 0; j < n_new; ++j) {
     MQPoint p = {0, 0, 0};
     MQObj_GetVertex(source, j, &p);
-    VEC3 pos(p.x, p.y, p.z);
+    host[j] = VEC3(p.x, p.y, p.z);
+  }
+  // The shapes (and the blend's) follow their records; a vertex new to the
+  // plug-in starts at its host position in the base shape and in every
+  // target, and so does one whose shape held no position for it.
+  auto follow = [&](std::vector<VEC3>* shape) {
+    if (same && shape->size() == host.size()) return;
+    std::vector<VEC3> moved(host.size());
+    for (size_t j = 0; j < host.size(); ++j) {
+      int m = new_match[j];
+      moved[j] = m >= 0 && static_cast<size_t>(m) < shape->size() ? (*shape)[static_cast<size_t>(m)] : host[j];
+    }
+    shape->swap(moved);
+  };
+  bool filled = false;  // a kept record's shape was filled in: its undo copy changes
+  for (DL_MORPH* t : morphs) {
+    filled = filled || t->shape.size() != old.size();
+    follow(&t->shape);
+  }
+  filled = filled || base_shape.size() != old.size();
+  follow(&base_shape);
+  shapes_changed = shapes_changed || filled;
+  if (targets > 0) follow(&pose.shape);
+  else pose.shape = std::vector<VEC3>();
+  // The pose starts where the host has each vertex.
+  pose.posed.resize(static_cast<size_t>(n_new));
+  std::vector<VEC3>& edited = current >= 0 && current < static_cast<int>(targets) ? morphs[current]->shape : base_shape;
+  for (int j = 0; j < n_new; ++j) {
+    const VEC3& pos = host[j];
     DL_OBJVERT* v;
     if (new_match[j] >= 0) {
       v = old[new_match[j]];
       // A record that changes its place changes what the undo history
       // holds at both places.
-      if (!same) v->undo_dirty = true;
+      if (!same || filled) v->undo_dirty = true;
     } else {
-      // A vertex new to the plug-in starts at its host position in the base
-      // shape and in every target.
       v = new DL_OBJVERT();
       v->vertex_uid = new_uid[j];
-      v->base_pos = pos;
-      shapes_changed = true;
-    }
-    // Exactly one target position per target, whatever the record held.
-    if (v->target_pos.size() != targets) {
-      v->target_pos.resize(targets, pos);
-      v->undo_dirty = true;
       shapes_changed = true;
     }
     if (new_match[j] < 0 || memcmp(&v->host_pos, &pos, sizeof pos) != 0) changed = true;
     v->host_pos = pose.posed[j] = pos;
-    pose.shape[j] = new_match[j] >= 0 && static_cast<size_t>(new_match[j]) < old_shape.size() ? old_shape[new_match[j]] : pos;
-    VEC3* shape = current >= 0 && current < static_cast<int>(v->target_pos.size()) ? &v->target_pos[current] : &v->base_pos;
-    if (memcmp(shape, &pos, sizeof pos) != 0) {
-      *shape = pos;
+    if (memcmp(&edited[j], &pos, sizeof pos) != 0) {
+      edited[j] = pos;
       v->undo_dirty = true;
       shapes_changed = true;
     }
-    if (targets == 0) pose.shape[j] = v->base_pos;
     vertices[j] = v;
   }
 

@@ -21,13 +21,21 @@
 bool DL_OBJ::EditsTarget() const { return HasFlag(OBJ_MORPH_EDIT) && !morphs.empty(); }
 
 VEC3 DL_OBJ::EditedShape(int j) const {
-  const DL_OBJVERT* v = vertices[static_cast<size_t>(j)];
-  if (EditsTarget()) {
-    int i = current_morph != nullptr ? current_morph->index : -1;
-    if (i >= 0 && i < static_cast<int>(v->target_pos.size())) return v->target_pos[static_cast<size_t>(i)];
-    return v->base_pos;
+  if (EditsTarget()) return TargetPosition(current_morph != nullptr ? current_morph->index : -1, j);
+  return !morphs.empty() && pose.shape.size() == vertices.size() ? pose.shape[static_cast<size_t>(j)] : BasePosition(j);
+}
+
+const VEC3* DL_OBJ::BlendedShape() {
+  size_t n = vertices.size();
+  if (morphs.empty()) {
+    if (base_shape.size() != n) {  // not made by any reader: the host positions
+      base_shape.resize(n);
+      for (size_t j = 0; j < n; ++j) base_shape[j] = vertices[j]->host_pos;
+    }
+    return base_shape.data();
   }
-  return pose.shape.size() == vertices.size() ? pose.shape[static_cast<size_t>(j)] : v->base_pos;
+  if (pose.shape.size() != n) BlendMorphs();
+  return pose.shape.data();
 }
 
 VEC3 DL_OBJ::PosedPosition(int j) const {
@@ -62,7 +70,7 @@ VEC3 SkinVertex(DL_OBJVERT* v, const VEC3& p) {
 
 void DL_OBJ::DeformReference() {
   size_t n = vertices.size();
-  if (!EditsTarget() && pose.shape.size() != n) BlendMorphs();
+  if (!EditsTarget()) BlendedShape();
   pose.posed.resize(n);
   const DL_BONE* b = obj_bone.Get();
   for (size_t j = 0; j < n; ++j) {
@@ -109,8 +117,9 @@ struct BONE_INDEX {
 
 // One vertex's share of the cache: its kind, and its entries appended.
 // Normalises a list that needs it, as deforming would. False when the
-// entries need more bones than an index holds.
-bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, SKIN_KIND* kind) {
+// entries need more bones than an index holds, or are more than its kind
+// counts.
+bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, uint8_t* kind) {
   SKIN_CACHE* cache = bones->cache;
   uint16_t index;
   if (w.entries.size() == 1) {
@@ -124,6 +133,7 @@ bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, SKIN_KIND* kind) {
   }
   *kind = SKIN_STATIC;
   if (w.entries.empty()) return true;
+  if (w.entries.size() > static_cast<size_t>(kSkinMaxBlendEntries)) return false;
   if (!w.IsNormalized()) w.Normalize(false);
   bool all_posed = true;
   for (const DL_VWEIT& e : w.entries) {
@@ -132,7 +142,8 @@ bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, SKIN_KIND* kind) {
     cache->bone.push_back(index);
     cache->weight.push_back(e.per);
   }
-  *kind = all_posed && w.entries.size() == 4 ? SKIN_FOUR : SKIN_BLEND;
+  *kind = all_posed && w.entries.size() == 4 ? static_cast<uint8_t>(SKIN_FOUR)
+                                              : static_cast<uint8_t>(SKIN_BLEND | w.entries.size() << 2);
   return true;
 }
 
@@ -140,7 +151,6 @@ bool Flatten(DL_WEITLIST& w, BONE_INDEX* bones, SKIN_KIND* kind) {
 void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   size_t n = vertices.size();
   cache->kind.assign(n, SKIN_STATIC);
-  cache->start.assign(n + 1, 0);
   cache->bone.clear();
   cache->weight.clear();
   cache->bones.clear();
@@ -150,13 +160,7 @@ void BuildSkinCache(std::vector<DL_OBJVERT*>& vertices, SKIN_CACHE* cache) {
   cache->weight.reserve(total);
   cache->usable = true;
   BONE_INDEX bones(cache);
-  for (size_t i = 0; i < n && cache->usable; ++i) {
-    cache->start[i] = static_cast<uint32_t>(cache->bone.size());
-    SKIN_KIND kind;
-    cache->usable = Flatten(vertices[i]->weights, &bones, &kind);
-    cache->kind[i] = kind;
-  }
-  cache->start[n] = static_cast<uint32_t>(cache->bone.size());
+  for (size_t i = 0; i < n && cache->usable; ++i) cache->usable = Flatten(vertices[i]->weights, &bones, &cache->kind[i]);
   cache->matrices.resize(cache->bones.size() + 1);  // see AlignedMatrices
   cache->generation = WeightGeneration();
 }
@@ -245,6 +249,9 @@ void DL_OBJ::SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, 
   SKIN_CACHE flat;
   flat.bones.swap(skin.bones);
   BONE_INDEX bones(&flat);
+  // Where each vertex's entries start, counted once.
+  std::vector<uint32_t> start(vertices.size() + 1, 0);
+  for (size_t i = 0; i < vertices.size(); ++i) start[i + 1] = start[i] + SkinEntries(skin.kind[i]);
   bool follows = true;
   for (size_t r = 0; follows && r < changed.size(); ++r)
     for (int i = changed[r].first; follows && i < changed[r].second; ++i) {
@@ -254,11 +261,11 @@ void DL_OBJ::SkinCacheFollows(uint32_t before, const std::vector<std::pair<int, 
       }
       flat.bone.clear();
       flat.weight.clear();
-      SKIN_KIND kind;
-      uint32_t at = skin.start[static_cast<size_t>(i)];
+      uint8_t kind;
+      uint32_t at = start[static_cast<size_t>(i)];
       // Another number of entries moves every later vertex's.
       follows = Flatten(vertices[static_cast<size_t>(i)]->weights, &bones, &kind) &&
-                flat.bone.size() == skin.start[static_cast<size_t>(i) + 1] - at;
+                flat.bone.size() == start[static_cast<size_t>(i) + 1] - at;
       if (!follows) break;
       skin.kind[static_cast<size_t>(i)] = kind;
       std::copy(flat.bone.begin(), flat.bone.end(), skin.bone.begin() + at);
@@ -277,9 +284,9 @@ void DL_OBJ::Deform() {
     DeformReference();
     return;
   }
-  // The edited shape as one array: the blend's, or the edited target's.
-  if (!EditsTarget() && pose.shape.size() != n) BlendMorphs();
-  const VEC3* in = pose.shape.data();
+  // The edited shape as one array: the blend's (the base without targets),
+  // or the edited target's.
+  const VEC3* in = EditsTarget() ? nullptr : BlendedShape();
   if (EditsTarget()) {
     pose.edit.resize(n);
     for (size_t j = 0; j < n; ++j) pose.edit[j] = EditedShape(static_cast<int>(j));
@@ -295,13 +302,21 @@ void DL_OBJ::Deform() {
   const SKIN_MATRIX* matrices = copies;
   const uint16_t* bone = skin.bone.data();
   const float* weight = skin.weight.data();
-  const uint32_t* start = skin.start.data();
   const uint8_t* kind = skin.kind.data();
+  size_t s = 0;  // where vertex i's entries start
   for (size_t i = 0; i < n; ++i) {
-    uint32_t s = start[i];
-    if (kind[i] == SKIN_FOUR) BlendFour(matrices, bone + s, weight + s, in[i], out + i);
-    else if (kind[i] == SKIN_ONE) TransformOne(Matrix(matrices, bone[s]), in[i], out + i);
-    else if (kind[i] == SKIN_STATIC) out[i] = in[i];
-    else Blend(matrices, bone + s, bone + start[i + 1], weight + s, in[i], out + i);
+    if (kind[i] == SKIN_FOUR) {
+      BlendFour(matrices, bone + s, weight + s, in[i], out + i);
+      s += 4;
+    } else if (kind[i] == SKIN_ONE) {
+      TransformOne(Matrix(matrices, bone[s]), in[i], out + i);
+      s += 1;
+    } else if (kind[i] == SKIN_STATIC) {
+      out[i] = in[i];
+    } else {
+      size_t end = s + SkinEntries(kind[i]);
+      Blend(matrices, bone + s, bone + end, weight + s, in[i], out + i);
+      s = end;
+    }
   }
 }

@@ -8,7 +8,7 @@
 
 struct DL_OBJWEIT;
 
-enum : uint32_t { WEITLIST_NORMALIZED = 0x1 };
+enum : uint8_t { WEITLIST_NORMALIZED = 0x1 };
 
 // Below 0.0002 a weight is no weight, and a list with a smaller sum cannot be
 // normalised. The comparison is with the exact decimal value, so that two
@@ -22,13 +22,14 @@ struct DL_VWEIT {
 };
 
 struct DL_WEITLIST {
-  uint32_t flags = 0;
-  uint32_t colour = 0;  // 0xFF000000 | B << 16 | G << 8 | R
-  std::vector<DL_VWEIT> entries;
+  uint8_t flags = 0;
   // Set by every change of the entries or the normalised flag (not of the
   // colour, which follows from them), cleared when the undo history has
-  // taken the list's vertex.
+  // taken the list's vertex. (Next to the flags: a list is in every vertex
+  // record, and the two bytes share the room the colour's alignment leaves.)
   bool undo_dirty = true;
+  uint32_t colour = 0;  // 0xFF000000 | B << 16 | G << 8 | R
+  std::vector<DL_VWEIT> entries;
 
   DL_WEITLIST() = default;
   DL_WEITLIST(const DL_WEITLIST& other) { CopyExactly(other); }

@@ -1,5 +1,6 @@
 #include "persist/document_schema.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -209,12 +210,19 @@ void READER::Object(MQXmlElement e) {
 // the current target; then, as every synchronisation does, the host
 // object's shape goes into the current target, or into the base.
 void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
-  auto vertex = [o](MQXmlElement v) -> DL_OBJVERT* {
-    int at = GetInt(v, "vert", -1);
-    return at >= 0 && at < o->VertexCount() ? o->vertices[at] : nullptr;
+  auto at = [o](MQXmlElement v) -> size_t {
+    int j = GetInt(v, "vert", -1);
+    return j >= 0 && j < o->VertexCount() ? static_cast<size_t>(j) : SIZE_MAX;
   };
-  for (MQXmlElement c = XmlFirstChild(e, "basevert"); c != nullptr; c = XmlNextChild(e, "basevert", c))
-    if (DL_OBJVERT* v = vertex(c)) v->base_pos = GetVec3(c, "pos", v->base_pos);
+  std::vector<VEC3>& base = o->base_shape;
+  if (base.size() != o->vertices.size()) {  // the host object's shape
+    base.resize(o->vertices.size());
+    for (size_t j = 0; j < base.size(); ++j) base[j] = o->vertices[j]->host_pos;
+  }
+  for (MQXmlElement c = XmlFirstChild(e, "basevert"); c != nullptr; c = XmlNextChild(e, "basevert", c)) {
+    size_t j = at(c);
+    if (j != SIZE_MAX) base[j] = GetVec3(c, "pos", base[j]);
+  }
   // The targets within the budget, each vertex's room for them made once.
   size_t cost = o->vertices.size() + 1, targets = 0;
   for (MQXmlElement c = XmlFirstChild(e, "morph"); c != nullptr; c = XmlNextChild(e, "morph", c)) {
@@ -225,7 +233,6 @@ void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
     target_positions += cost;
     ++targets;
   }
-  for (DL_OBJVERT* v : o->vertices) v->target_pos.reserve(targets);
   MQXmlElement c = XmlFirstChild(e, "morph");
   for (size_t k = 0; k < targets; ++k, c = XmlNextChild(e, "morph", c)) {
     DL_MORPH* t = new DL_MORPH();
@@ -236,19 +243,19 @@ void READER::Shapes(MQXmlElement e, DL_OBJ* o) {
     o->morphs.push_back(t);
     for (DL_MOT* m : model->motions) t->tracks.Add(t, m);
     t->tracks.Bind(model->current_motion);
-    for (DL_OBJVERT* v : o->vertices) v->target_pos.push_back(v->base_pos);
-    for (MQXmlElement p = XmlFirstChild(c, "morphvert"); p != nullptr; p = XmlNextChild(c, "morphvert", p))
-      if (DL_OBJVERT* v = vertex(p)) v->target_pos[t->index] = GetVec3(p, "pos", v->target_pos[t->index]);
+    t->shape = base;
+    for (MQXmlElement p = XmlFirstChild(c, "morphvert"); p != nullptr; p = XmlNextChild(c, "morphvert", p)) {
+      size_t j = at(p);
+      if (j != SIZE_MAX) t->shape[j] = GetVec3(p, "pos", t->shape[j]);
+    }
   }
   int current = GetInt(e, "current_morph", -1);
   o->current_morph = current >= 0 && current < static_cast<int>(o->morphs.size()) ? o->morphs[current] : nullptr;
-  for (DL_OBJVERT* v : o->vertices) {
-    if (o->current_morph != nullptr) v->target_pos[o->current_morph->index] = v->host_pos;
-    else v->base_pos = v->host_pos;
-  }
+  std::vector<VEC3>& edited = o->current_morph != nullptr ? o->current_morph->shape : base;
+  for (size_t j = 0; j < o->vertices.size(); ++j) edited[j] = o->vertices[j]->host_pos;
   o->ShapesChanged();
-  o->pose.shape.resize(o->vertices.size());
-  for (size_t j = 0; j < o->vertices.size(); ++j) o->pose.shape[j] = o->vertices[j]->base_pos;
+  if (o->morphs.empty()) o->pose.shape = std::vector<VEC3>();
+  else o->pose.shape = base;
 }
 
 // The weight palette's slots that hold something.

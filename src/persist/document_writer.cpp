@@ -91,7 +91,8 @@ void WriteShapes(MQXmlElement e, const DL_OBJ* o, MQObject source) {
       // the current target's too.
       MQPoint p = {0, 0, 0};
       MQObj_GetVertex(source, at[i], &p);
-      if (!SameBits(o->vertices[i]->base_pos, VEC3(p.x, p.y, p.z))) add(e, "basevert", at[i], o->vertices[i]->base_pos);
+      VEC3 base = o->BasePosition(static_cast<int>(i));
+      if (!SameBits(base, VEC3(p.x, p.y, p.z))) add(e, "basevert", at[i], base);
     }
   }
   for (size_t t = 0; t < o->morphs.size(); ++t) {
@@ -100,9 +101,8 @@ void WriteShapes(MQXmlElement e, const DL_OBJ* o, MQObject source) {
     XmlSetAttr(me, "name", m->name);
     SetInt(me, "group", m->group);
     for (size_t i = 0; i < o->vertices.size(); ++i) {
-      const DL_OBJVERT* v = o->vertices[i];
-      if (at[i] >= 0 && t < v->target_pos.size() && !SameBits(v->target_pos[t], v->base_pos))
-        add(me, "morphvert", at[i], v->target_pos[t]);
+      VEC3 p = o->TargetPosition(static_cast<int>(t), static_cast<int>(i));
+      if (at[i] >= 0 && !SameBits(p, o->BasePosition(static_cast<int>(i)))) add(me, "morphvert", at[i], p);
     }
   }
 }

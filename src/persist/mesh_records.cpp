@@ -88,7 +88,7 @@ bool ReadWeightList(DL_STREAM& s, const std::vector<DL_OBJWEIT*>& groups, DL_WEI
     if (g == nullptr && at != -1) DLLog("objweit==NULL");
     w->entries.push_back({per, g});
   }
-  w->flags = (normalized & 1) != 0 ? static_cast<uint32_t>(WEITLIST_NORMALIZED) : 0u;
+  w->flags = (normalized & 1) != 0 ? static_cast<uint8_t>(WEITLIST_NORMALIZED) : static_cast<uint8_t>(0);
   w->colour = colour;
   w->undo_dirty = true;
   WeightsChanged();
@@ -148,37 +148,40 @@ bool ReadGroup(DL_STREAM& s, DL_OBJ* obj) {
   return true;
 }
 
-bool WriteVertex(DL_STREAM& s, const GROUP_POSITIONS& groups, const DL_OBJVERT* v) {
+bool WriteVertex(DL_STREAM& s, const GROUP_POSITIONS& groups, const DL_OBJ* o, int j) {
   // Where the vertex is in the host and where the pose puts it follow from
   // the host and the rest of the model (a restore computes them).
+  const DL_OBJVERT* v = o->vertices[static_cast<size_t>(j)];
   if (!s.WriteInt(v->vertex_uid) || !WriteWeightList(s, groups, v->weights, false)) return false;
   // The morph shapes: snapshots would lose every target without them.
   PACK base(s);
-  base.Vec3(v->base_pos);
-  base.Int(static_cast<int32_t>(v->target_pos.size()));
+  base.Vec3(o->BasePosition(j));
+  base.Int(static_cast<int32_t>(o->morphs.size()));
   if (!base.WriteTo(s)) return false;
-  for (const VEC3& t : v->target_pos)
-    if (!s.WriteVec3(t)) return false;
+  for (size_t k = 0; k < o->morphs.size(); ++k)
+    if (!s.WriteVec3(o->TargetPosition(static_cast<int>(k), j))) return false;
   return true;
 }
 
-// Everything of the record after its identifier.
-bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, DL_OBJVERT* v) {
+// Everything of vertex j's record after its identifier; its shapes hold a
+// position for it.
+bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, int j) {
+  DL_OBJVERT* v = obj->vertices[static_cast<size_t>(j)];
   if (!ReadWeightList(s, obj->weight_groups, &v->weights, false)) return false;
   UNPACK base(s, 16);
   if (!base.ok) return false;
-  v->base_pos = base.Vec3();
+  VEC3 base_pos = base.Vec3();
   int32_t targets = base.Int();
   if (!CountFits(s, targets, 12)) return false;
-  v->target_pos.clear();
-  v->target_pos.reserve(static_cast<size_t>(targets));
-  for (int32_t i = 0; i < targets; ++i) {
+  obj->base_shape[static_cast<size_t>(j)] = base_pos;
+  // One position per target, whatever was stored: the base where none
+  // was, and none beyond the targets.
+  for (int32_t k = 0; k < targets; ++k) {
     VEC3 p;
     if (!s.ReadVec3(&p)) return false;
-    v->target_pos.push_back(p);
+    if (k < static_cast<int32_t>(obj->morphs.size())) obj->morphs[static_cast<size_t>(k)]->shape[static_cast<size_t>(j)] = p;
   }
-  // One position per target, whatever was stored.
-  v->target_pos.resize(obj->morphs.size(), v->base_pos);
+  for (size_t k = static_cast<size_t>(targets); k < obj->morphs.size(); ++k) obj->morphs[k]->shape[static_cast<size_t>(j)] = base_pos;
   v->undo_dirty = true;
   obj->ShapesChanged();
   return true;
@@ -187,11 +190,14 @@ bool ReadVertexFields(DL_STREAM& s, DL_OBJ* obj, DL_OBJVERT* v) {
 bool ReadVertex(DL_STREAM& s, DL_OBJ* obj) {
   DL_OBJVERT* v = new DL_OBJVERT();
   obj->vertices.push_back(v);
-  if (!s.ReadInt(&v->vertex_uid) || !ReadVertexFields(s, obj, v)) return false;
+  obj->base_shape.emplace_back();
+  for (DL_MORPH* m : obj->morphs) m->shape.emplace_back();
+  int j = obj->VertexCount() - 1;
+  if (!s.ReadInt(&v->vertex_uid) || !ReadVertexFields(s, obj, j)) return false;
   // Until the synchronisation that finishes the load puts it where the host has it.
-  v->host_pos = v->base_pos;
-  obj->pose.shape.push_back(v->base_pos);
-  obj->pose.posed.push_back(v->base_pos);
+  v->host_pos = obj->BasePosition(j);
+  if (!obj->morphs.empty()) obj->pose.shape.push_back(v->host_pos);
+  obj->pose.posed.push_back(v->host_pos);
   return true;
 }
 
@@ -230,17 +236,20 @@ bool WriteObject(DL_STREAM& s, const DL_OBJ* o, SNAPSHOT_PIECES* pieces) {
 
 bool WriteVertices(DL_STREAM& s, const DL_OBJ* o, const GROUP_POSITIONS& groups, int32_t first, int32_t count) {
   for (int32_t i = first; i < first + count && i < o->VertexCount(); ++i)
-    if (!WriteVertex(s, groups, o->vertices[static_cast<size_t>(i)])) return false;
+    if (!WriteVertex(s, groups, o, i)) return false;
   return true;
 }
 
 bool ReadVerticesInPlace(DL_STREAM& s, DL_OBJ* o, int32_t first, int32_t count) {
-  if (first < 0 || count < 0 || count > o->VertexCount() - first) return false;
+  if (first < 0 || count < 0 || count > o->VertexCount() - first || o->base_shape.size() != o->vertices.size())
+    return false;
+  for (const DL_MORPH* m : o->morphs)
+    if (m->shape.size() != o->vertices.size()) return false;
   for (int32_t i = first; i < first + count; ++i) {
     DL_OBJVERT* v = o->vertices[static_cast<size_t>(i)];
     int32_t uid;
-    if (!s.ReadInt(&uid) || uid != v->vertex_uid || !ReadVertexFields(s, o, v)) return false;
-    if (static_cast<size_t>(i) < o->pose.shape.size()) o->pose.shape[static_cast<size_t>(i)] = v->base_pos;
+    if (!s.ReadInt(&uid) || uid != v->vertex_uid || !ReadVertexFields(s, o, i)) return false;
+    if (static_cast<size_t>(i) < o->pose.shape.size()) o->pose.shape[static_cast<size_t>(i)] = o->BasePosition(i);
   }
   return true;
 }

@@ -190,10 +190,10 @@ void Extras(DL_MODEL* model, const FIGURE& f) {
     DL_MORPH* target = face_record->NewMorph();
     face_record->SetMorphProperties(target, names[t], t == 2 ? 1 : 0);
     for (int i = 0; i < face_record->VertexCount(); ++i) {
-      VEC3 p = face_record->vertices[i]->base_pos;
+      VEC3 p = face_record->BasePosition(i);
       VEC3 d = t == 0 ? VEC3(p.x * 0.2f, (p.y < 750 ? 15.0f : 0.0f), 0)
                       : t == 1 ? VEC3(0, p.y < 760 ? -30.0f : 0.0f, 5) : VEC3(0, p.y > 780 ? -20.0f : 0.0f, 0);
-      face_record->vertices[i]->target_pos[target->index] = p + d;
+      face_record->SetTargetPosition(target->index, i, p + d);
     }
     face_record->ShapesChanged();
   }

@@ -46,8 +46,15 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   ASSERT_EQ(obj->VertexCount(), 9);
   DL_OBJWEIT* g = obj->NewGroup();
   for (int i = 0; i < 9; ++i) obj->SetVertexWeight(i, g, 0.1f * (i + 1));
-  DL_MORPH* t = obj->NewMorph();
-  (void)t;
+  // Shapes by identity: the base, and a target the host does not edit (the
+  // current one, made last, takes the host's positions).
+  obj->NewMorph();
+  obj->NewMorph();
+  auto shape = [](const DL_OBJVERT* v, float y) { return VEC3(static_cast<float>(v->vertex_uid), y, 5); };
+  for (int j = 0; j < 9; ++j) {
+    obj->SetBasePosition(j, shape(obj->vertices[j], 0));
+    obj->SetTargetPosition(0, j, shape(obj->vertices[j], 1));
+  }
   std::vector<std::vector<std::pair<int32_t, int32_t>>> corners_by_uid(20);
   for (int j = 0; j < obj->VertexCount(); ++j)
     corners_by_uid[obj->vertices[j]->vertex_uid].assign(obj->Corners(j).begin(), obj->Corners(j).end());
@@ -63,6 +70,8 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
     EXPECT_FLOAT_EQ(v->weights.Get(g), 0.1f * (9 - j));
     EXPECT_EQ(v->host_pos, VEC3(host->vertices[j].pos.x, host->vertices[j].pos.y, 0));
     EXPECT_EQ(obj->Corners(j).size(), corners_by_uid[v->vertex_uid].size());
+    EXPECT_EQ(obj->BasePosition(j), shape(v, 0));
+    EXPECT_EQ(obj->TargetPosition(0, j), shape(v, 1));
   }
 
   // Delete one vertex (with its faces) and add one.
@@ -71,12 +80,19 @@ TEST_F(BindingTest, RecordsFollowVertexIdentitiesThroughHostEdits) {
   int added = host->AddVertex(MQPoint{7, 7, 7});
   model->Synchronize();
   ASSERT_EQ(obj->VertexCount(), 9);
-  for (DL_OBJVERT* v : obj->vertices) EXPECT_NE(static_cast<uint32_t>(v->vertex_uid), gone);
+  for (int j = 0; j < 9; ++j) {
+    const DL_OBJVERT* v = obj->vertices[j];
+    EXPECT_NE(static_cast<uint32_t>(v->vertex_uid), gone);
+    if (j != added) {
+      EXPECT_EQ(obj->TargetPosition(0, j), shape(v, 1));
+    }
+  }
   DL_OBJVERT* fresh = obj->vertices[added];
   EXPECT_EQ(fresh->weights.Count(), 0);
-  EXPECT_EQ(fresh->base_pos, VEC3(7, 7, 7));
-  ASSERT_EQ(fresh->target_pos.size(), 1u);  // one position per target, at the host position
-  EXPECT_EQ(fresh->target_pos[0], VEC3(7, 7, 7));
+  EXPECT_EQ(obj->BasePosition(added), VEC3(7, 7, 7));
+  ASSERT_EQ(obj->morphs[0]->shape.size(), 9u);  // one position per vertex, at the host position
+  EXPECT_EQ(obj->TargetPosition(0, added), VEC3(7, 7, 7));
+  EXPECT_EQ(obj->TargetPosition(1, added), VEC3(7, 7, 7));
   // The middle vertex took all four faces with it: no corner refers to them.
   for (int j = 0; j < obj->VertexCount(); ++j)
     for (const FACE_CORNER& c : obj->Corners(j)) EXPECT_LT(c.first, RH_MQObj_GetFaceCount(host));
@@ -147,12 +163,12 @@ TEST_F(BindingTest, HostEditsGoIntoTheCurrentTargetOrTheBase) {
   DL_OBJ* obj = model->objects[0];
   host->vertices[1].pos = MQPoint{5, 0, 0};
   model->Synchronize();
-  EXPECT_EQ(obj->vertices[1]->base_pos, VEC3(5, 0, 0));
+  EXPECT_EQ(obj->BasePosition(1), VEC3(5, 0, 0));
   DL_MORPH* t = obj->NewMorph();
   host->vertices[1].pos = MQPoint{9, 0, 0};
   model->Synchronize();
-  EXPECT_EQ(obj->vertices[1]->base_pos, VEC3(5, 0, 0));
-  EXPECT_EQ(obj->vertices[1]->target_pos[t->index], VEC3(9, 0, 0));
+  EXPECT_EQ(obj->BasePosition(1), VEC3(5, 0, 0));
+  EXPECT_EQ(obj->TargetPosition(t->index, 1), VEC3(9, 0, 0));
 }
 
 TEST_F(BindingTest, DisplayCopyMirrorsTheSourceAndRemembersVisibility) {

@@ -45,16 +45,14 @@ TEST_F(MorphTest, DifferentGroupsExtrapolateWithANegativeBaseWeight) {
   DL_MORPH* a = obj->NewMorph();
   DL_MORPH* b = obj->NewMorph();
   b->group = 1;
-  DL_OBJVERT* v = obj->vertices[1];
-  v->target_pos[0] = VEC3(1, 1, 0);
-  v->target_pos[1] = VEC3(1, 0, 1);
-  obj->ShapesChanged();
+  obj->SetTargetPosition(0, 1, VEC3(1, 1, 0));
+  obj->SetTargetPosition(1, 1, VEC3(1, 0, 1));
   obj->SetMorphWeight(a, 0.8f);
   obj->SetMorphWeight(b, 0.8f);
   EXPECT_FLOAT_EQ(obj->base_weight, -0.6f);
   model->FullPoseUpdate();  // weights come from the keys just set
-  ExpectNear(obj->pose.shape[1], v->base_pos + (v->target_pos[0] - v->base_pos) * 0.8f +
-                                 (v->target_pos[1] - v->base_pos) * 0.8f);
+  VEC3 base = obj->BasePosition(1);
+  ExpectNear(obj->pose.shape[1], base + (VEC3(1, 1, 0) - base) * 0.8f + (VEC3(1, 0, 1) - base) * 0.8f);
 }
 
 TEST_F(MorphTest, GroupLimitDuringPoseUpdate) {
@@ -76,27 +74,25 @@ TEST_F(MorphTest, DeletingTheFirstTargetKeepsTheOthersShapes) {
   DL_MORPH* t1 = obj->NewMorph();
   DL_MORPH* t2 = obj->NewMorph();
   DL_MORPH* t3 = obj->NewMorph();
-  DL_OBJVERT* v = obj->vertices[1];
-  v->target_pos = {VEC3(1, 0, 0), VEC3(2, 0, 0), VEC3(3, 0, 0)};
-  obj->ShapesChanged();
+  for (int k = 0; k < 3; ++k) obj->SetTargetPosition(k, 1, VEC3(static_cast<float>(k + 1), 0, 0));
   obj->current_morph = t1;
   obj->DeleteMorph(t1);
   EXPECT_EQ(t2->index, 0);
   EXPECT_EQ(t3->index, 1);
-  EXPECT_EQ(v->target_pos, (std::vector<VEC3>{VEC3(2, 0, 0), VEC3(3, 0, 0)}));
+  EXPECT_EQ(obj->TargetPosition(0, 1), VEC3(2, 0, 0));
+  EXPECT_EQ(obj->TargetPosition(1, 1), VEC3(3, 0, 0));
   EXPECT_EQ(obj->current_morph, t2);
   EXPECT_STREQ(obj->NewMorph()->name, "target1");  // the first free name
 }
 
 TEST_F(MorphTest, ANewTargetStartsAsTheCurrentBlend) {
   DL_MORPH* a = obj->NewMorph();
-  obj->vertices[1]->target_pos[0] = VEC3(1, 4, 0);
-  obj->ShapesChanged();
+  obj->SetTargetPosition(0, 1, VEC3(1, 4, 0));
   obj->SetMorphEdit(false);
   obj->SetMorphWeight(a, 0.5f);
   VEC3 blend = obj->pose.shape[1];
   DL_MORPH* b = obj->NewMorph();
-  EXPECT_EQ(obj->vertices[1]->target_pos[b->index], blend);
+  EXPECT_EQ(obj->TargetPosition(b->index, 1), blend);
   EXPECT_EQ(obj->current_morph, b);
   EXPECT_EQ(b->tracks.tracks.size(), 1u);
   b->group = 3;

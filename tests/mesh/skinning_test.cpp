@@ -74,8 +74,7 @@ TEST_F(SkinTest, WithoutVertexWeightsTheObjectBoneDecides) {
 
 TEST_F(SkinTest, MorphEditSkinsTheCurrentTarget) {
   DL_MORPH* t = obj->NewMorph();
-  v->target_pos[t->index] = VEC3(0, 0, 9);
-  obj->ShapesChanged();
+  obj->SetTargetPosition(t->index, 0, VEC3(0, 0, 9));
   model->FullPoseUpdate();
   EXPECT_EQ(obj->PosedPosition(0), VEC3(0, 0, 9));  // morph_edit is on by default
   obj->SetMorphEdit(false);
@@ -160,11 +159,10 @@ TEST_F(SkinningTest, FastDeformationGivesTheReferenceLoopsBits) {
   std::uniform_int_distribution<int> gap(0, 700), run(1, 600);
   for (int k = 0; k < 6; ++k) {
     DL_MORPH* t = obj->NewMorph();
-    for (DL_OBJVERT* v : obj->vertices) v->target_pos[static_cast<size_t>(t->index)] = v->base_pos;
+    t->shape = obj->base_shape;
     for (int j = gap(rng); k != 5 && j < obj->VertexCount(); j += gap(rng) % (k + 2) == 0 ? 1 : gap(rng)) {
       int end = std::min(obj->VertexCount(), j + (k % 2 == 0 ? 1 : run(rng)));
-      for (; j < end; ++j) obj->vertices[static_cast<size_t>(j)]->target_pos[static_cast<size_t>(t->index)] +=
-                           VEC3(coord(rng), coord(rng), coord(rng));
+      for (; j < end; ++j) t->shape[static_cast<size_t>(j)] += VEC3(coord(rng), coord(rng), coord(rng));
     }
   }
   obj->ShapesChanged();

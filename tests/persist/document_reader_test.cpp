@@ -234,11 +234,10 @@ TEST_F(DocumentReaderTest, LaterElementsAreReadDefensively) {
   EXPECT_STREQ(o->morphs[0]->name, "smile");
   EXPECT_EQ(o->current_morph, nullptr);
   for (int v = 0; v < o->VertexCount(); ++v) {
-    const DL_OBJVERT* r = o->vertices[v];
-    ASSERT_EQ(r->target_pos.size(), 2u);
-    EXPECT_EQ(r->base_pos, r->host_pos);
-    EXPECT_EQ(r->target_pos[0], v == 4 ? VEC3(7, 8, 9) : r->base_pos) << v;
-    EXPECT_EQ(r->target_pos[1], r->base_pos);
+    ASSERT_EQ(o->morphs[1]->shape.size(), static_cast<size_t>(o->VertexCount()));
+    EXPECT_EQ(o->BasePosition(v), o->vertices[v]->host_pos);
+    EXPECT_EQ(o->TargetPosition(0, v), v == 4 ? VEC3(7, 8, 9) : o->BasePosition(v)) << v;
+    EXPECT_EQ(o->TargetPosition(1, v), o->BasePosition(v));
   }
   EXPECT_EQ(o->weight_groups[0]->flags & OBJWEIT_EDITABLE, 0u);
   const DL_WEITLIST& kept = o->vertices[0]->weights;
@@ -282,7 +281,7 @@ TEST_F(DocumentReaderTest, MorphTargetsStayWithinTheirBudget) {
   ReadDocument(model, &doc()->plugin_data);
   ASSERT_EQ(model->objects.size(), 1u);
   EXPECT_EQ(model->objects[0]->morphs.size(), 2047u);
-  EXPECT_EQ(model->objects[0]->vertices[0]->target_pos.size(), 2047u);
+  EXPECT_EQ(model->objects[0]->morphs.back()->shape.size(), model->objects[0]->vertices.size());
 }
 
 }  // namespace
@@ -637,7 +636,7 @@ std::string LoadedState(const DL_MODEL* m) {
       const DL_OBJVERT* v = o->vertices[static_cast<size_t>(j)];
       put(&v->vertex_uid, sizeof v->vertex_uid);
       const VEC3 positions[] = {v->host_pos, o->PosedPosition(j), static_cast<size_t>(j) < o->pose.shape.size() ? o->pose.shape[static_cast<size_t>(j)] : VEC3(),
-                               v->base_pos};
+                               o->BasePosition(j)};
       for (const VEC3& p : positions) put(&p, sizeof p);
       put(&v->weights.colour, sizeof v->weights.colour);
       for (const FACE_CORNER& c : o->Corners(j)) put(&c, sizeof c);

@@ -352,12 +352,11 @@ struct MODEL_MAKER {
         DL_MORPH* target = o->NewMorph();
         target->group = Below(3);
         if (OneIn(3)) CopyText(target->name, sizeof target->name, Name("target").c_str());
-        for (DL_OBJVERT* v : o->vertices)
-          if (OneIn(3)) v->target_pos[target->index] = Point();
+        for (int j = 0; j < o->VertexCount(); ++j)
+          if (OneIn(3)) o->SetTargetPosition(target->index, j, Point());
       }
-      for (DL_OBJVERT* v : o->vertices)
-        if (OneIn(4)) v->base_pos = Point();
-      o->ShapesChanged();
+      for (int j = 0; j < o->VertexCount(); ++j)
+        if (OneIn(4)) o->SetBasePosition(j, Point());
       o->current_morph = o->morphs.empty() || OneIn(3) ? nullptr : o->morphs[Below(o->morphs.size())];
       for (DL_MOT* mot : m->motions) {
         Keys(o->tracks.Find(mot)->visibility, VALUE_STEP);

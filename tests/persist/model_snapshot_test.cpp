@@ -61,7 +61,7 @@ TEST_F(ModelSnapshotTest, RestoreKeepsEverythingTheModelHad) {
   EXPECT_EQ(obj->palette[2].Count(), 1);
   EXPECT_EQ(obj->next_weit_col, 5);
   ASSERT_EQ(obj->morphs.size(), 1u);
-  EXPECT_EQ(obj->vertices[1]->target_pos[0], VEC3(9, 9, 9));  // the morph shape survived
+  EXPECT_EQ(obj->TargetPosition(0, 1), VEC3(9, 9, 9));  // the morph shape survived
   EXPECT_EQ(obj->tracks.Find(b)->visibility.KeyCount(), 1);
   EXPECT_EQ(model->materials[0]->tracks.Find(model->motions[0])->alpha.KeyCount(), 1);
   EXPECT_EQ(b->key_table.EntryCount(), 2);

@@ -32,8 +32,7 @@ class SampleModelFixture : public MeshFixture {
     obj->palette[2].Set(obj->weight_groups[0], 0.5f);
     obj->next_weit_col = 5;
     DL_MORPH* t = obj->NewMorph();
-    obj->vertices[1]->target_pos[t->index] = VEC3(9, 9, 9);
-    obj->ShapesChanged();
+    obj->SetTargetPosition(t->index, 1, VEC3(9, 9, 9));
     obj->current_morph = nullptr;  // host positions go to the base shape
     obj->tracks.Find(b)->visibility.SetKey(2, DL_VALUE::Step(0));
     model->materials[0]->tracks.Find(a)->alpha.SetKey(4, DL_VALUE::Float(0.5f));

@@ -165,13 +165,15 @@ void Model(std::string* out, const DL_MODEL* m) {
     // The shapes: the base where it is not the host object's shape, each
     // target where it is not the base.
     for (int i = 0; i < o->VertexCount(); ++i) {
-      const DL_OBJVERT* v = o->vertices[static_cast<size_t>(i)];
-      if (memcmp(&v->base_pos, &v->host_pos, sizeof v->base_pos) != 0)
-        Add(out, "shape object=%d base vertex=%d pos=%s", static_cast<int>(o->object_uid), i, Vec(v->base_pos).c_str());
-      for (size_t t = 0; t < v->target_pos.size() && t < o->morphs.size(); ++t)
-        if (memcmp(&v->target_pos[t], &v->base_pos, sizeof v->base_pos) != 0)
+      const VEC3 base = o->BasePosition(i);
+      if (memcmp(&base, &o->vertices[static_cast<size_t>(i)]->host_pos, sizeof base) != 0)
+        Add(out, "shape object=%d base vertex=%d pos=%s", static_cast<int>(o->object_uid), i, Vec(base).c_str());
+      for (size_t t = 0; t < o->morphs.size(); ++t) {
+        const VEC3 p = o->TargetPosition(static_cast<int>(t), i);
+        if (memcmp(&p, &base, sizeof base) != 0)
           Add(out, "shape object=%d target=%s vertex=%d pos=%s", static_cast<int>(o->object_uid), o->morphs[t]->name, i,
-              Vec(v->target_pos[t]).c_str());
+              Vec(p).c_str());
+      }
     }
     for (const DL_OBJWEIT* g : o->weight_groups)
       Add(out, "group object=%d id=%d bone=%d flags=0x%x", static_cast<int>(o->object_uid), static_cast<int>(g->id),
