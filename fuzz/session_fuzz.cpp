@@ -457,6 +457,9 @@ class SESSION_PLAYER {
     // One the host acted in meanwhile (its edits and undos are no user's)
     // is not judged at all.
     const bool drag_was_open = drag_open_;
+    // Steps the actions played while that drag was under way recorded for
+    // edits of their own (a panel's button, say): the range's steps.
+    int range_steps = 0, range_actions = 0;
     bool judge = true;
     const bool dragging = g_plugin->tools.dragging && g_plugin->model == before_model;
     if (a_replaced_model_ || g_plugin->model != before_model) {
@@ -465,7 +468,14 @@ class SESSION_PLAYER {
       if (drag_open_) drag_unjudged_ = true;
       drag_open_ = false;
     } else if (dragging) {
-      if (!drag_open_ && !drag_unjudged_) drag_before_ = before;
+      if (!drag_open_ && !drag_unjudged_) {
+        drag_before_ = before;
+        drag_steps_ = steps;
+        drag_actions_ = 0;
+      } else if (drag_open_) {
+        drag_steps_ += steps;
+        ++drag_actions_;
+      }
       drag_open_ = !drag_unjudged_;
       judge = false;
     } else if (drag_unjudged_) {
@@ -474,6 +484,8 @@ class SESSION_PLAYER {
     } else if (drag_open_) {
       drag_open_ = false;
       before = drag_before_;
+      range_steps = drag_steps_;
+      range_actions = drag_actions_;
     }
     if (!judge) {
       // Under way, or not the user's alone.
@@ -488,10 +500,13 @@ class SESSION_PLAYER {
       bool changed = after != before;
       // A key that edits during a gesture is an edit of its own, after the
       // gesture's: two steps at most then.
-      int most = (a_edited_by_key_ ? 2 : 1) + (drag_was_open ? 1 : 0);
-      if (changed && (steps < (host_pending ? 0 : 1) || steps > most))
-        Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), steps, Difference(before, after).c_str());
-      if (!changed && steps != 0) Breach("%s changed nothing but recorded %d undo step(s)", Name(a), steps);
+      int most = (a_edited_by_key_ ? 2 : 1) + (drag_was_open ? 1 : 0) + range_actions;
+      int total = steps + range_steps;
+      if (changed && (total < (host_pending ? 0 : 1) || total > most))
+        Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), total, Difference(before, after).c_str());
+      // (Edits of actions within a drag may undo each other's.)
+      if (!changed && total != 0 && range_actions == 0)
+        Breach("%s changed nothing but recorded %d undo step(s)", Name(a), total);
     }
     a_replaced_model_ = false;
     a_edited_by_key_ = false;
@@ -981,6 +996,8 @@ class SESSION_PLAYER {
   // A drag left under way by a press alone, and the data when it began.
   bool drag_open_ = false, drag_unjudged_ = false;
   std::vector<uint8_t> drag_before_;
+  // The steps recorded since its press, and the actions played after it.
+  int drag_steps_ = 0, drag_actions_ = 0;
 };
 
 }  // namespace
