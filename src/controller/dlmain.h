@@ -223,6 +223,7 @@ class DLMAIN : public MQCommandPlugin {
   void StartDrag(const VIEW& view);
   // The move tool's drag left every bone where it was when it began.
   bool BonesWhereTheDragBegan() const;
+  bool KeysWhereTheDragBegan() const;
   bool DragStillValid() const;
   void EndDrag();
   // Ends whatever gesture is under way (a drag, a stroke, a band): what it

@@ -1,8 +1,13 @@
 // The tools in the host's views: what each mouse button and key does in
 // each command mode.
+#include <string.h>
+
 #include <algorithm>
 
+#include "anim/channel.h"
+#include "anim/key.h"
 #include "anim/key_commands.h"
+#include "anim/motbone.h"
 #include "anim/motion.h"
 #include "anim/posing.h"
 #include "base/log.h"
@@ -101,6 +106,36 @@ void DLMAIN::SelectionChanged() {
   else tools.frame = SELECTION_FRAME();
 }
 
+namespace {
+
+BONE_KEYS KeysAt(const DL_BONE* b, float frame) {
+  BONE_KEYS k = {b->id, 0, {0, 0, 0}, {0, 0, 0}, {}};
+  const DL_MOTBONE* t = b->tracks.current;
+  if (t == nullptr) return k;
+  const DL_CHANNEL* channels[3] = {&t->trs, &t->rot, &t->scl};
+  for (int c = 0; c < 3; ++c) {
+    const DL_KEY* key = channels[c]->Key(channels[c]->FindKey(frame));
+    if (key == nullptr) continue;
+    k.present |= 1u << c;
+    k.frame[c] = key->frame;
+    k.line_type[c] = key->line_type;
+    k.value[c] = key->value;
+  }
+  return k;
+}
+
+bool SameKeys(const BONE_KEYS& a, const BONE_KEYS& b) {
+  if (a.id != b.id || a.present != b.present) return false;
+  for (int c = 0; c < 3; ++c)
+    if ((a.present & (1u << c)) != 0 &&
+        (memcmp(&a.frame[c], &b.frame[c], sizeof a.frame[c]) != 0 || a.line_type[c] != b.line_type[c] ||
+         a.value[c] != b.value[c]))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 void DLMAIN::StartDrag(const VIEW& view) {
   tools.drag_screen = VEC3(tools.mouse_x, tools.mouse_y, tools.pick.best_screen.z);
   tools.drag_world = view.Unproject(tools.drag_screen);
@@ -110,6 +145,13 @@ void DLMAIN::StartDrag(const VIEW& view) {
   if (mode == MODE_MOVE)
     for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
       tools.drag_start.push_back(BONE_POINTS{b->id, b->pivot, b->target, b->roll});
+  tools.drag_keys.clear();
+  tools.drag_motion = model->current_motion;
+  if (mode == MODE_MOTION && tools.drag_motion != nullptr) {
+    tools.drag_frame = tools.drag_motion->current_frame;
+    for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder())
+      tools.drag_keys.push_back(KeysAt(b, tools.drag_frame));
+  }
 }
 
 bool DLMAIN::BonesWhereTheDragBegan() const {
@@ -122,15 +164,26 @@ bool DLMAIN::BonesWhereTheDragBegan() const {
   return i == tools.drag_start.size();
 }
 
+bool DLMAIN::KeysWhereTheDragBegan() const {
+  const DL_MOT* m = model->current_motion;
+  if (m != tools.drag_motion || m == nullptr || m->current_frame != tools.drag_frame) return false;
+  size_t i = 0;
+  for (const DL_BONE* b = model->first_bone; b != nullptr; b = b->NextInPreorder(), ++i)
+    if (i == tools.drag_keys.size() || !SameKeys(tools.drag_keys[i], KeysAt(b, tools.drag_frame))) return false;
+  return i == tools.drag_keys.size();
+}
+
 bool DLMAIN::DragStillValid() const { return tools.dragging && tools.drag_generation == model_generation; }
 
 void DLMAIN::EndDrag() {
   // One undo step for whatever the whole drag changed, or none.
   bool changed = tools.pick.changed && tools.drag_generation == model_generation;
   if (changed && model != nullptr && !tools.drag_start.empty()) changed = !BonesWhereTheDragBegan();
+  if (changed && model != nullptr && !tools.drag_keys.empty()) changed = !KeysWhereTheDragBegan();
   tools.pick.changed = false;
   tools.dragging = false;
   tools.drag_start.clear();
+  tools.drag_keys.clear();
   if (!changed) return;
   RequestRedraw();
   RequestUndoStep();

@@ -7,8 +7,11 @@
 
 #include <vector>
 
+#include "anim/value.h"
 #include "controller/picking.h"
 #include "math/mat44.h"
+
+struct DL_MOT;
 
 struct SELECTION_FRAME {
   bool valid = false;
@@ -22,6 +25,17 @@ struct SELECTION_FRAME {
 struct BONE_POINTS {
   int32_t id;
   VEC3 pivot, target, roll;
+};
+
+// A bone's keys at the frame a posing drag began on, in its translation,
+// rotation and scale (present bit by channel): a drag that leaves every one
+// as it was is no edit either.
+struct BONE_KEYS {
+  int32_t id;
+  uint32_t present;
+  float frame[3];
+  int32_t line_type[3];
+  DL_VALUE value[3];
 };
 
 struct RUBBER_BAND {
@@ -44,4 +58,7 @@ struct TOOL_STATE {
   bool dragging = false;
   uint32_t drag_generation = 0;
   std::vector<BONE_POINTS> drag_start;  // the move tool's drag: every bone, in preorder
+  std::vector<BONE_KEYS> drag_keys;     // the motion tool's drag: every bone, in preorder
+  const DL_MOT* drag_motion = nullptr;  // and the motion and frame it keys
+  float drag_frame = 0;
 };

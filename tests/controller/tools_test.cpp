@@ -6,6 +6,7 @@
 #include <string>
 
 #include "anim/channel.h"
+#include "anim/key.h"
 #include "anim/motbone.h"
 #include "anim/motion.h"
 #include "controller/clipboard_commands.h"
@@ -168,6 +169,36 @@ TEST_F(ToolsTest, AMoveDragBackToWhereItBeganRecordsNothing) {
   Mouse(EV_LBUTTON_UP, at.x, at.y, BUTTON_CTRL);
   ASSERT_TRUE(z->pivot == pivot && z->target == target && z->roll == roll);
   EXPECT_EQ(UndoStates(), states);
+}
+
+// A posing drag that leaves every key at the frame as it was, a key of its
+// own included, is no edit either (found by the session fuzzer: a drag
+// back to the pixel an earlier drag left the bone at keys the same bits).
+TEST_F(ToolsTest, APosingDragThatLeavesTheKeysAsTheyWereRecordsNothing) {
+  Open(MODE_MOTION);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 2, 0));
+  DL_CHANNEL& rot = a->tracks.current->rot;
+  rot.StoreKey(plugin->model->current_motion->current_frame, DL_VALUE::Quat(QUAT::FromAxisAngle(VEC3(0, 0, 1), 0.25f)));
+  plugin->model->FullPoseUpdate();
+  DL_VALUE was = rot.keys[0]->value;
+  VEC3 t = Screen(a->PosedTarget());
+  int states = UndoStates();
+  Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, t.x + 40, t.y + 10, BUTTON_LEFT);
+  ASSERT_EQ(rot.KeyCount(), 1);
+  ASSERT_NE(rot.keys[0]->value, was);
+  // Where the drag ends, the key is what it was.
+  rot.keys[0]->value = was;
+  Mouse(EV_LBUTTON_UP, t.x + 40, t.y + 10, 0);
+  EXPECT_EQ(UndoStates(), states);
+  // A drag that keys a new value is one step.
+  plugin->model->FullPoseUpdate();
+  t = Screen(a->PosedTarget());
+  Mouse(EV_LBUTTON_DOWN, t.x, t.y, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_MOVE, t.x + 40, t.y + 10, BUTTON_LEFT);
+  Mouse(EV_LBUTTON_UP, t.x + 40, t.y + 10, 0);
+  EXPECT_NE(rot.keys[0]->value, was);
+  EXPECT_EQ(UndoStates(), states + 1);
 }
 
 TEST_F(ToolsTest, ADragWhoseReleaseWentElsewhereEndsWithOneStep) {
