@@ -457,6 +457,8 @@ class SESSION_PLAYER {
     // One the host acted in meanwhile (its edits and undos are no user's)
     // is not judged at all.
     const bool drag_was_open = drag_open_;
+    // A host action that ends such a drag (switching off) records its step.
+    const bool drag_was_pending = drag_open_ || drag_unjudged_;
     // Steps the actions played while that drag was under way recorded for
     // edits of their own (a panel's button, say): the range's steps.
     int range_steps = 0, range_actions = 0;
@@ -492,7 +494,8 @@ class SESSION_PLAYER {
     } else if (!IsUserAction(a) || a_replaced_model_) {
       // The host's own actions (and a gesture that the host interrupted
       // with another document) record no step of the plug-in's.
-      if (!IsUserAction(a) && steps != 0) Breach("%s: the plug-in recorded %d undo step(s)", Name(a), steps);
+      int ended = drag_was_pending && !g_plugin->tools.dragging ? 1 : 0;
+      if (!IsUserAction(a) && steps > ended) Breach("%s: the plug-in recorded %d undo step(s)", Name(a), steps);
     } else if (g_plugin->model != before_model) {
       Breach("%s replaced the model", Name(a));
     } else if (before_model != nullptr) {
