@@ -534,6 +534,10 @@ void DLMAIN::OnUpdateUndo(MQDocument doc, int state, int size) {
 
 BOOL DLMAIN::RestoreState(int state, bool redo) {
   StopPlayback();
+  // The host changed its objects after the records last followed them (as
+  // it may while the plug-in is off): the records' host objects may be gone,
+  // so the restore takes over the host's objects as they are.
+  if (objects_dirty) model->host_version = 0;
   bool restored = redo ? undo.RestoreRedo(state, model) : undo.RestoreUndo(state, model);
   if (!restored) {
     DLLog(redo ? "リドゥ失敗!!(%d)" : "アンドゥ失敗!!(%d)", state);

@@ -882,6 +882,38 @@ TEST_F(ControllerTest, SwitchingOnTakesTheHostsObjectsOverBeforeThePanelsShow) {
   delete gone;
 }
 
+// While off, the records are not taken over at once: an undo that comes
+// before they are must not take them for the state's. Here the host deletes
+// an object without an undo state, then its undo gives it back as a new
+// object of the same identity.
+TEST_F(ControllerTest, AnUndoWhileOffAfterAHostDeletionFollowsTheHostsObjects) {
+  Start();
+  AddStrip("a", 2);
+  AddStrip("b", 2);
+  OpenDocument();
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(0, 1, 0));
+  plugin->model->current_bone = a;
+  plugin->model->current_object = plugin->model->objects[0];
+  plugin->RunCommand(40042);  // automatic weights
+  int before = UndoStates();
+  // The current bone's weights cleared: a state that an undo restores in
+  // place.
+  plugin->RunCommand(40045);
+  ASSERT_EQ(UndoStates(), before + 1);
+  RH_OBJECT* gone = RefHost().document->TakeObject(1);
+  gone->dead = true;
+  Send(EV_OBJECT_LIST);
+  RH_OBJECT* back = AddStrip("b", 2);
+  back->identity = gone->identity;
+  Undo(before);
+  EXPECT_EQ(Bones(), "a");
+  Activate(true);
+  EXPECT_EQ(RefHost().faults, std::vector<std::string>());
+  ASSERT_EQ(plugin->model->objects.size(), 2u);
+  EXPECT_EQ(plugin->model->objects[1]->source, static_cast<MQObject>(back));
+  delete gone;
+}
+
 TEST_F(ControllerTest, AnObjectGoneFromTheHostMakesThePanelsDropTheirRecords) {
   Start();
   AddStrip("a", 2);
