@@ -152,8 +152,9 @@ const RH_DOCUMENT& Rig() {
 // editable flags, whether they show in the pose, their posed positions and
 // the normalising of their weight lists, and the host visibility they
 // remember. Changing any of these is a change of display only and records
-// no undo step; everything else in the snapshot is the user's work.
-std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
+// no undo step; everything else in the snapshot is the user's work. (With
+// `pose_normalises` false the weight lists stay as they are: see Step.)
+std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size, bool pose_normalises = true) {
   DL_MODEL scratch;
   DL_STREAM in;
   in.OpenView(bytes, size);
@@ -175,8 +176,9 @@ std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
     // The normalising of a weight list is the pose's, like the bones'
     // matrices: the pose update does it to a list the first time it deforms
     // with it.
-    for (DL_OBJVERT* v : o->vertices)
-      if (v->weights.Count() > 1 && !v->weights.IsNormalized()) v->weights.Normalize(false);
+    if (pose_normalises)
+      for (DL_OBJVERT* v : o->vertices)
+        if (v->weights.Count() > 1 && !v->weights.IsNormalized()) v->weights.Normalize(false);
   }
   DL_STREAM out;
   out.CreateMemory(4096);
@@ -184,11 +186,16 @@ std::vector<uint8_t> EditBytes(const uint8_t* bytes, size_t size) {
   return std::vector<uint8_t>(out.Data(), out.Data() + out.DataLength());
 }
 
-std::vector<uint8_t> EditBytes(const DL_MODEL* model) {
+std::vector<uint8_t> Snapshot(const DL_MODEL* model) {
   DL_STREAM s;
   s.CreateMemory(4096);
   WriteModel(s, model);
-  return EditBytes(s.Data(), s.DataLength());
+  return std::vector<uint8_t>(s.Data(), s.Data() + s.DataLength());
+}
+
+std::vector<uint8_t> EditBytes(const DL_MODEL* model, bool pose_normalises = true) {
+  std::vector<uint8_t> bytes = Snapshot(model);
+  return EditBytes(bytes.data(), bytes.size(), pose_normalises);
 }
 
 bool Finite(const VEC3& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
@@ -442,8 +449,11 @@ class SESSION_PLAYER {
     if (trace) fprintf(stderr, "%s (input byte %d)\n", Name(a), static_cast<int>(p_ - begin_ - 1));
     RefHost().requests.clear();
     DL_MODEL* before_model = g_plugin->model;
-    std::vector<uint8_t> before;
-    if (before_model != nullptr && IsUserAction(a)) before = EditBytes(before_model);
+    std::vector<uint8_t> before, before_raw;
+    if (before_model != nullptr && IsUserAction(a)) {
+      before_raw = Snapshot(before_model);
+      before = EditBytes(before_raw.data(), before_raw.size());
+    }
     // A host edit the plug-in has heard of but not yet taken over: the
     // action may take it over (the records follow the host's objects), a
     // change that is the host's, whose undo state the host records.
@@ -507,8 +517,12 @@ class SESSION_PLAYER {
       int total = steps + range_steps;
       if (changed && (total < (host_pending ? 0 : 1) || total > most))
         Breach("%s changed the plug-in's data with %d undo steps (%s)", Name(a), total, Difference(before, after).c_str());
+      // Normalising the lists that the pose has yet to normalise is the
+      // user's edit when the user asks for it (the pen's normalise): the
+      // weights change where the panels show them.
       // (Edits of actions within a drag may undo each other's.)
-      if (!changed && total != 0 && range_actions == 0)
+      if (!changed && total != 0 && range_actions == 0 &&
+          EditBytes(before_model, false) == EditBytes(before_raw.data(), before_raw.size(), false))
         Breach("%s changed nothing but recorded %d undo step(s)", Name(a), total);
     }
     a_replaced_model_ = false;
