@@ -274,6 +274,10 @@ void WriteScenarioSeeds(const std::string& scenarios, const std::string& dir) {
   // host deletes an object without a state of its own, undoes and redoes
   // (giving the object back as a new one), and the plug-in is switched on.
   Save(dir, "undo_after_deletion_while_off", {0x01, 0x16, 0x24, 0x28, 0x01, 0x89, 0x89, 0x12, 0xd5});
+  // As the fuzzer found it: a press of the move tool delivered alone, then
+  // another document, then a click of the weight pen, whose dab must record
+  // its step.
+  Save(dir, "pen_after_open_mid_drag", {0x03, 0x12, 0xff, 0x15, 0x9e, 0xff, 0x96, 0x37, 0x00, 0x6c, 0xae, 0x00, 0x0f, 0x00, 0x15, 0x09, 0x19, 0x00, 0x02});
 }
 
 }  // namespace

@@ -468,6 +468,10 @@ void DLMAIN::RecordsReplaced() {
 void DLMAIN::ForgetDocumentTools() {
   tools.pick.changed = false;
   tools.dragging = false;
+  // What a drag began with belongs to the old records, and would make the
+  // next drag of another tool judge its edit by them.
+  tools.drag_start.clear();
+  tools.drag_keys.clear();
   tools.pick_pending = false;
   tools.band.active = false;
   tools.click_count = 0;
