@@ -519,6 +519,31 @@ TEST_F(ToolsTest, TheFrameAndTheMakeToolsClickFollowTheRecords) {
   EXPECT_EQ(Bones(), "");
 }
 
+// A move press the host never released, then another document: the pen's
+// dab on the new records is an edit of its own, with its step (found by the
+// session fuzzer).
+TEST_F(ToolsTest, APenClickAfterADocumentOpenedMidDragRecordsItsStep) {
+  AddStrip("skin", 10);
+  Open(MODE_MOVE);
+  DL_BONE* a = AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(5, 0, 0));
+  VEC3 target = Screen(a->target);
+  Mouse(EV_LBUTTON_DOWN, target.x, target.y, BUTTON_LEFT);
+  ASSERT_FALSE(plugin->tools.drag_start.empty());
+  OpenDocument();
+  plugin->SetMode(MODE_WEIGHT);
+  DL_MODEL* m = plugin->model;
+  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(5, 0, 0));
+  DL_OBJ* o = m->objects[0];
+  m->current_object = o;
+  o->current_weight_group = o->NewGroup();
+  m->current_preset->size = 30;
+  m->current_preset->weight = 0.75f;
+  m->current_preset->mode = PEN_NORMAL;
+  int states = UndoStates();
+  Click(Screen(VEC3(5, 0.5f, 0)));
+  EXPECT_EQ(UndoStates(), states + 1);
+}
+
 TEST_F(ToolsTest, KeysInTheMotionCommandRecordOnlyChanges) {
   Open(MODE_MOTION);
   int states = UndoStates();
