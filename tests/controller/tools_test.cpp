@@ -63,6 +63,19 @@ class ToolsTest : public ControllerTest {
     Activate(true);
     plugin->SetMode(mode);
   }
+  // Bone "a" along x over the first object, made current with a new weight
+  // group, and a normal pen 30 pixels wide painting 0.75.
+  DL_OBJ* PenOverTheFirstObject() {
+    DL_MODEL* m = plugin->model;
+    AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(5, 0, 0));
+    DL_OBJ* o = m->objects[0];
+    m->current_object = o;
+    o->current_weight_group = o->NewGroup();
+    m->current_preset->size = 30;
+    m->current_preset->weight = 0.75f;
+    m->current_preset->mode = PEN_NORMAL;
+    return o;
+  }
   // The drawing objects of one pass, before the host discards them.
   std::vector<RH_OBJECT*> DrawPass() {
     int w = scene().width, h = scene().height;
@@ -281,14 +294,7 @@ TEST_F(ToolsTest, AnIkDragReachesAReachableGoalWithKeysAtTheCurrentFrame) {
 TEST_F(ToolsTest, APaintStrokeChangesExactlyTheVerticesInsideThePen) {
   RH_OBJECT* host = AddStrip("skin", 10);
   Open(MODE_WEIGHT);
-  DL_MODEL* m = plugin->model;
-  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(5, 0, 0));
-  DL_OBJ* o = m->objects[0];
-  m->current_object = o;
-  o->current_weight_group = o->NewGroup();
-  m->current_preset->size = 30;
-  m->current_preset->weight = 0.75f;
-  m->current_preset->mode = PEN_NORMAL;
+  DL_OBJ* o = PenOverTheFirstObject();
   VEC3 centre = Screen(VEC3(5, 0.5f, 0));
   int states = UndoStates();
   Click(centre);
@@ -531,14 +537,7 @@ TEST_F(ToolsTest, APenClickAfterADocumentOpenedMidDragRecordsItsStep) {
   ASSERT_FALSE(plugin->tools.drag_start.empty());
   OpenDocument();
   plugin->SetMode(MODE_WEIGHT);
-  DL_MODEL* m = plugin->model;
-  AddBone(nullptr, "a", VEC3(0, 0, 0), VEC3(5, 0, 0));
-  DL_OBJ* o = m->objects[0];
-  m->current_object = o;
-  o->current_weight_group = o->NewGroup();
-  m->current_preset->size = 30;
-  m->current_preset->weight = 0.75f;
-  m->current_preset->mode = PEN_NORMAL;
+  PenOverTheFirstObject();
   int states = UndoStates();
   Click(Screen(VEC3(5, 0.5f, 0)));
   EXPECT_EQ(UndoStates(), states + 1);
