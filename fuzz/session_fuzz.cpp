@@ -56,6 +56,7 @@
 #include "refhost/session.h"
 #include "refhost/xml_file.h"
 #include "tests/controller/fake_panels.h"
+#include "ui/clipboard.h"
 #include "ui/ureg.h"
 
 namespace {
@@ -282,6 +283,10 @@ class SESSION_PLAYER {
     g_host_unrecorded = false;
     FakeUi().Reset();
     UregTestClear();
+    // The clipboard outlives the plug-in, as the system's does: each session
+    // starts with it empty, so an input plays alone as it did after others.
+    ClipboardRefusePuts(false);
+    ClipboardPut(nullptr, ClipboardRegisterFormat("session fuzzer: empty"), nullptr, 0);
     SetLogSink(nullptr, nullptr);
     g_rows.Clear();
     FakeUi().on_refresh = [](int panel) { g_rows.Refresh(panel); };
@@ -430,7 +435,9 @@ class SESSION_PLAYER {
 
   int Key(int key, int buttons) {
     KEYVALUE option[] = {{"scene", Scene()}, {"key", &key}, {"button_state", &buttons}, {nullptr, nullptr}};
-    return Send(EV_KEY_DOWN, option);
+    int result = Send(EV_KEY_DOWN, option);
+    if (trace_) fprintf(stderr, "  key 0x%02x buttons %d: %d step(s) so far\n", key, buttons, PluginSteps());
+    return result;
   }
 
   void ModeByButton(int m) {
@@ -520,8 +527,10 @@ class SESSION_PLAYER {
       // Normalising the lists that the pose has yet to normalise is the
       // user's edit when the user asks for it (the pen's normalise): the
       // weights change where the panels show them.
-      // (Edits of actions within a drag may undo each other's.)
-      if (!changed && total != 0 && range_actions == 0 &&
+      // (Edits of actions within a drag may undo each other's, and so may a
+      // drag's and the key's during it: a paste of keys copied before the
+      // drag puts back what it posed.)
+      if (!changed && total != 0 && range_actions == 0 && !a_edited_by_key_ &&
           EditBytes(before_model, false) == EditBytes(before_raw.data(), before_raw.size(), false))
         Breach("%s changed nothing but recorded %d undo step(s)", Name(a), total);
     }
