@@ -285,7 +285,6 @@ class SESSION_PLAYER {
     UregTestClear();
     // The clipboard outlives the plug-in, as the system's does: each session
     // starts with it empty, so an input plays alone as it did after others.
-    ClipboardRefusePuts(false);
     ClipboardPut(nullptr, ClipboardRegisterFormat("session fuzzer: empty"), nullptr, 0);
     SetLogSink(nullptr, nullptr);
     g_rows.Clear();
